@@ -1,0 +1,19 @@
+# Private Wine prefix and emulator wrapper for the Win32 tree.
+set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+               @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-prefix-init.in ${CMAKE_BINARY_DIR}/wine-prefix-init
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+               @ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+
+# Every Win32 test requires this fixture: the prefix exists and the freshly
+# built DLL sits in its system directory.
+add_test(NAME wine.prefix COMMAND ${CMAKE_BINARY_DIR}/wine-prefix-init $<TARGET_FILE:tarnwick32>)
+set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+
+# Marks Win32 tests as needing the prefix.
+function(tarnwick_wine_test name)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+endfunction()

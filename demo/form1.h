@@ -1,0 +1,53 @@
+// The demo's main window: its controls, its search state and its event
+// handlers, named by control and event.
+#pragma once
+
+#include "forms.h"
+
+#include <cstdint>
+#include <string>
+
+class Form1 {
+public:
+    // Controls, by their names on the form.
+    forms::TextBox Text1;        // document box
+    forms::TextBox Text2;        // status line
+    forms::TextBox Text3;        // keyword box
+    forms::TextBox Text4;        // replacement box
+    forms::CommandButton Command10;  // FIND
+    forms::CommandButton Command11;  // REPLACE way 1
+    forms::CommandButton Command1;   // REPLACE way 2
+    forms::CommandButton Command4;   // REPLACE way 3
+    forms::CheckBox Check10;     // Case sensitive
+    forms::CheckBox Check11;     // Replace ALL !!
+    forms::Label Label1;         // caret label
+    forms::Label Label2;         // logo label
+    forms::CommonDialog CommonDialog1;
+
+    // Search state shared by the find and replace commands.
+    int32_t new_search = 0;  // -1: the next search starts at position 0
+    int32_t next_start = 0;  // where the next search begins
+    int32_t found_pos = 0;   // result of the last search, -1 for none
+    int32_t dll_found = 0;   // outcome of the last presence check
+    std::string crlf;        // line break the file loader appends
+    int32_t pressed_half = 0;  // 1 left (YES), 2 right (NO), 0 no press yet
+
+    // Event handlers.
+    void Form_Load();
+    void Text1_KeyUp();
+    void Text1_Click();
+    void Text3_GotFocus();
+    void Text3_KeyPress(int &KeyAscii);
+    void Command10_Click();
+    void Command11_Click();
+    void Command1_Click();
+    void Command4_MouseDown(int Button, int Shift, float X, float Y);
+    void Command4_Click();
+    void open_new_file_Click();
+    void exit_Click();
+    void about_Click();
+    void Label2_Click();
+
+    // Library presence check run by every find and replace command.
+    void find_dll();
+};
