@@ -2,7 +2,17 @@
 // Built freestanding for Windows (no C runtime, no imports), so nothing here
 // may call into a library, and plain byte loops must not be turned into
 // memmove/memset calls by the compiler (see the build flags).
+//
+// str_find runs a vector prefilter (the keyword's first byte and one more,
+// many positions at once) and verifies the candidates lowest first; when the
+// candidates keep failing late it hands over to the Two-Way search, so the
+// work stays linear in the text's length.  No table, no allocation, a few
+// fixed locals; no byte outside text[start .. length-1] is ever read.
 #include "tarnwick32.h"
+
+#include "block_move.h"
+#include "scan.h"
+#include "scan_avx2.h"
 
 #include <stdint.h>
 
@@ -20,6 +30,141 @@ inline int32_t measure(const char *s)
     return static_cast<int32_t>(n);
 }
 
+// Start of the critical factorization of key[0 .. k-1] (Crochemore and
+// Perrin): the later of the maximal suffixes under the byte order and under
+// its reverse.  *period receives the period of that suffix.  O(k) work.
+int32_t critical_factorization(const u8 *key, int32_t k, int32_t *period)
+{
+    int32_t best = -1;   // the maximal suffix found so far starts at best + 1
+    int32_t p = 1;       // its period
+    for (int pass = 0; pass < 2; ++pass) {
+        int32_t ms = -1;     // candidate maximal suffix starts at ms + 1
+        int32_t j = 0;       // compared suffix starts at j + 1
+        int32_t q = 1;       // offset within the current period
+        int32_t per = 1;     // period of the candidate suffix
+        while (j + q < k) {
+            const u8 a = key[j + q];
+            const u8 b = key[ms + q];
+            if (pass == 0 ? a < b : a > b) {
+                // The compared suffix is smaller: skip past it.
+                j += q;
+                q = 1;
+                per = j - ms;
+            } else if (a == b) {
+                // Still following the period.
+                if (q != per) {
+                    ++q;
+                } else {
+                    j += per;
+                    q = 1;
+                }
+            } else {
+                // A larger suffix starts here.
+                ms = j++;
+                q = per = 1;
+            }
+        }
+        if (pass == 0 || ms >= best) {
+            best = ms;
+            p = per;
+        }
+    }
+    *period = p;
+    return best + 1;
+}
+
+// Two-Way search (Crochemore and Perrin) for key[0 .. k-1] in s[0 .. n-1],
+// k <= n: the lowest position or -1.  At most 2n byte comparisons, no table
+// and no allocation.  The right half is compared 16 bytes at a time.
+int32_t two_way(const u8 *s, int32_t n, const u8 *key, int32_t k)
+{
+    int32_t period;
+    const int32_t split = critical_factorization(key, k, &period);  // right half is key[split ..]
+
+    int32_t periodic = split + period <= k;  // key[0 .. split-1] repeats at +period
+    for (int32_t i = 0; periodic && i < split; ++i)
+        periodic = key[i] == key[i + period];
+
+    const int32_t last = n - k;  // highest position a match can start at
+    if (periodic) {
+        // memory: the first memory bytes at j are known to match already.
+        int32_t memory = 0;
+        for (int32_t j = 0; j <= last;) {
+            int32_t i = mismatch(s + j, key, split > memory ? split : memory, k);
+            if (i < k) {
+                j += i - split + 1;
+                memory = 0;
+                continue;
+            }
+            i = split - 1;
+            while (memory <= i && key[i] == s[j + i])
+                --i;
+            if (i < memory)
+                return j;
+            j += period;
+            memory = k - period;
+        }
+    } else {
+        const int32_t shift = (split > k - split ? split : k - split) + 1;
+        for (int32_t j = 0; j <= last;) {
+            int32_t i = mismatch(s + j, key, split, k);
+            if (i < k) {
+                j += i - split + 1;
+                continue;
+            }
+            i = split - 1;
+            while (i >= 0 && key[i] == s[j + i])
+                --i;
+            if (i < 0)
+                return j;
+            j += shift;
+        }
+    }
+    return -1;
+}
+
+// Spans at least this long may use AVX2: asking the CPU (CPUID and XGETBV,
+// about a microsecond under a hypervisor) costs little against the scan.
+constexpr int32_t avx2_min_span = 256 * 1024;
+
+// Lowest position of key (k bytes, k >= 1) in s[0 .. n-1], k <= n, or -1.
+int32_t find(const u8 *s, int32_t n, const u8 *key, int32_t k)
+{
+    const bool wide = n >= avx2_min_span && tarnwick::have_avx2();
+    if (k == 1) {
+        if (n < Sse2::width) {
+            for (int32_t i = 0; i < n; ++i)
+                if (s[i] == key[0])
+                    return i;
+            return -1;
+        }
+        return wide ? tarnwick::find_byte_avx2(s, n, key[0]) : find_byte<Sse2>(s, n, key[0]);
+    }
+
+    // The second byte to test: the last one that differs from the first, so
+    // that runs of the first byte in both text and key give no candidates.
+    int32_t j2 = k - 1;
+    while (j2 > 1 && key[j2] == key[0])
+        --j2;
+
+    const int32_t last = n - k;  // highest position a match can start at
+    if (last + 1 < Sse2::width) {
+        // Fewer than 16 candidates: test them one by one.
+        for (int32_t p = 0; p <= last; ++p)
+            if (s[p] == key[0] && s[p + j2] == key[j2] && mismatch(s + p, key, 1, k) == k)
+                return p;
+        return -1;
+    }
+
+    int32_t resume = 0;
+    const int32_t r = wide ? tarnwick::find_pair_avx2(s, n, key, k, j2, &resume)
+                           : find_pair<Sse2>(s, n, key, k, j2, &resume);
+    if (r != tarnwick::gave_up)
+        return r;
+    const int32_t q = two_way(s + resume, n - resume, key, k);
+    return q < 0 ? -1 : resume + q;
+}
+
 } // namespace
 
 extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
@@ -34,17 +179,9 @@ str_find(const char *text, const char *keyword, int32_t length, int32_t start)
     if (k <= 0 || k > length - start)
         return -1;
 
-    const unsigned char *t = reinterpret_cast<const unsigned char *>(text);
-    const unsigned char *w = reinterpret_cast<const unsigned char *>(keyword);
-    const int32_t last = length - k;  // highest position a match can start at
-    for (int32_t p = start; p <= last; ++p) {
-        int32_t m = 0;
-        while (t[p + m] == w[m]) {
-            if (++m == k)
-                return p;
-        }
-    }
-    return -1;
+    const u8 *s = reinterpret_cast<const u8 *>(text) + start;
+    const int32_t p = find(s, length - start, reinterpret_cast<const u8 *>(keyword), k);
+    return p < 0 ? -1 : start + p;
 }
 
 extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
@@ -66,21 +203,15 @@ str_replace(char *text, const char *keyword, const char *replacement,
         return -1;
     const int32_t n = static_cast<int32_t>(n64);
 
-    // Move the tail first, rising when it moves left and falling when it
-    // moves right, so overlapping source and destination stay intact.
-    if (r < k) {
-        const int32_t d = k - r;
-        for (int32_t i = p + r; i < n; ++i)
-            text[i] = text[i + d];
-    } else if (r > k) {
-        const int32_t d = r - k;
-        for (int32_t i = length - 1; i >= p + k; --i)
-            text[i + d] = text[i];
-    }
-    text[n] = '\0';
+    // Move the tail first, then the NUL, the new length and the replacement,
+    // in that order: a caller whose replacement or new_length lies in the
+    // buffer sees the same bytes as with byte-by-byte loops.
+    u8 *t = reinterpret_cast<u8 *>(text);
+    if (r != k)
+        tarnwick::move_bytes(t + p + r, t + p + k, length - p - k);
+    t[n] = '\0';
     *new_length = n;
-    for (int32_t i = 0; i < r; ++i)
-        text[p + i] = replacement[i];
+    tarnwick::copy_forward(t + p, reinterpret_cast<const u8 *>(replacement), r);
     return p;
 }
 
