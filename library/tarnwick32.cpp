@@ -123,24 +123,36 @@ int32_t two_way(const u8 *s, int32_t n, const u8 *key, int32_t k)
     return -1;
 }
 
-// Spans at least this long may use AVX2: asking the CPU (CPUID and XGETBV,
-// about a microsecond under a hypervisor) costs little against the scan.
-constexpr int32_t avx2_min_span = 256 * 1024;
+// AVX2 is asked for (CPUID and XGETBV, about two microseconds under a
+// hypervisor) only after the first avx2_lead positions were scanned with
+// SSE2 in vain, and only when at least that many are left: calls that find
+// early, like a caller walking through frequent occurrences, never pay it,
+// and on the rest it costs a few per cent at most.
+constexpr int32_t avx2_lead = 256 * 1024;
 
-// Lowest position of key (k bytes, k >= 1) in s[0 .. n-1], k <= n, or -1.
-int32_t find(const u8 *s, int32_t n, const u8 *key, int32_t k)
+// Lowest position of byte c in s[0 .. n-1], or -1.
+int32_t find_byte_any(const u8 *s, int32_t n, u8 c)
 {
-    const bool wide = n >= avx2_min_span && tarnwick::have_avx2();
-    if (k == 1) {
-        if (n < Sse2::width) {
-            for (int32_t i = 0; i < n; ++i)
-                if (s[i] == key[0])
-                    return i;
-            return -1;
-        }
-        return wide ? tarnwick::find_byte_avx2(s, n, key[0]) : find_byte<Sse2>(s, n, key[0]);
+    if (n < Sse2::width) {
+        for (int32_t i = 0; i < n; ++i)
+            if (s[i] == c)
+                return i;
+        return -1;
     }
+    if (n < 2 * avx2_lead)
+        return find_byte<Sse2>(s, n, c);
+    int32_t r = find_byte<Sse2>(s, avx2_lead, c);
+    if (r >= 0)
+        return r;
+    const int32_t rest = n - avx2_lead;
+    r = tarnwick::have_avx2() ? tarnwick::find_byte_avx2(s + avx2_lead, rest, c)
+                              : find_byte<Sse2>(s + avx2_lead, rest, c);
+    return r < 0 ? -1 : avx2_lead + r;
+}
 
+// Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
+int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
+{
     // The second byte to test: the last one that differs from the first, so
     // that runs of the first byte in both text and key give no candidates.
     int32_t j2 = k - 1;
@@ -156,13 +168,26 @@ int32_t find(const u8 *s, int32_t n, const u8 *key, int32_t k)
         return -1;
     }
 
-    int32_t resume = 0;
-    const int32_t r = wide ? tarnwick::find_pair_avx2(s, n, key, k, j2, &resume)
-                           : find_pair<Sse2>(s, n, key, k, j2, &resume);
-    if (r != tarnwick::gave_up)
-        return r;
-    const int32_t q = two_way(s + resume, n - resume, key, k);
-    return q < 0 ? -1 : resume + q;
+    int32_t base = 0;    // the scan that answered r started at this position
+    int32_t resume = 0;  // after gave_up: first position not ruled out, from base
+    int32_t r;
+    if (last + 1 < 2 * avx2_lead) {
+        r = find_pair<Sse2>(s, n, key, k, j2, &resume);
+    } else {
+        // Candidates 0 .. avx2_lead-1 with SSE2, the rest as wide as allowed.
+        r = find_pair<Sse2>(s, avx2_lead + k - 1, key, k, j2, &resume);
+        if (r == tarnwick::not_found) {
+            base = avx2_lead;
+            r = tarnwick::have_avx2() ? tarnwick::find_pair_avx2(s + base, n - base, key, k, j2, &resume)
+                                      : find_pair<Sse2>(s + base, n - base, key, k, j2, &resume);
+        }
+    }
+    if (r == tarnwick::gave_up) {
+        const int32_t from = base + resume;
+        const int32_t q = from <= last ? two_way(s + from, n - from, key, k) : -1;
+        return q < 0 ? -1 : from + q;
+    }
+    return r < 0 ? -1 : base + r;
 }
 
 } // namespace
@@ -180,7 +205,8 @@ str_find(const char *text, const char *keyword, int32_t length, int32_t start)
         return -1;
 
     const u8 *s = reinterpret_cast<const u8 *>(text) + start;
-    const int32_t p = find(s, length - start, reinterpret_cast<const u8 *>(keyword), k);
+    const u8 *key = reinterpret_cast<const u8 *>(keyword);
+    const int32_t p = k == 1 ? find_byte_any(s, length - start, key[0]) : find_key(s, length - start, key, k);
     return p < 0 ? -1 : start + p;
 }
 
