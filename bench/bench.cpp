@@ -1,10 +1,10 @@
 // Times str_find and str_replace against their peers on fixed inputs and
 // prints GB/s per contender, medians of repeated runs.
 //
-//   tarnwick_bench [--size BYTES] [--reps N]
+//   tarnwick_bench [--size BYTES] [--reps N] [--only TEXT]
 //
 // --size sets the large texts (default 16 MiB; the adversarial ones are a
-// sixteenth of it).  Every find row walks all occurrences from position 0,
+// sixteenth of it); --only keeps the find rows whose label holds TEXT.  Every find row walks all occurrences from position 0,
 // each call starting one past the previous hit, so a contender with costly
 // setup per call pays it per occurrence.  Each contender's answers are
 // checked against ours; a disagreement ends the run with status 1.
@@ -92,19 +92,24 @@ std::vector<Finder> finders()
 
 // Median seconds of each of runs, over up to reps rounds in which each
 // runs once, in turn.  A run whose total passes a second (the quadratic
-// contenders on adversarial rows) drops out of later rounds.  prepare, if
-// given, runs untimed before each timed run.
+// contenders on adversarial rows) drops out of later rounds.  Before each
+// timed run, prepare runs untimed if given, else the run itself.
 std::vector<double> median_seconds_each(int reps, const std::vector<std::function<void()>> &runs,
                                         const std::function<void()> &prepare = {})
 {
     std::vector<std::vector<double>> t(runs.size());
     std::vector<double> total(runs.size());
     for (int r = 0; r < reps; ++r)
-        for (size_t i = 0; i < runs.size(); ++i) {
+        for (size_t j = 0; j < runs.size(); ++j) {
+            // Each round starts with the next run, so that none always
+            // follows the same one.
+            const size_t i = (j + static_cast<size_t>(r)) % runs.size();
             if (r > 0 && total[i] > 1.0)
                 continue;
             if (prepare)
                 prepare();
+            else
+                runs[i]();  // untimed: each timed run finds the caches as it leaves them
             const auto a = Clock::now();
             runs[i]();
             const double s = std::chrono::duration<double>(Clock::now() - a).count();
@@ -251,8 +256,10 @@ bool run_finds(const std::vector<FindCase> &cases, int reps, std::vector<Row> &r
                 ok = false;
             }
         // Contenders take turns within each round, so that a noisy
-        // neighbour slows all of them alike; the last one is the bandwidth
-        // ceiling, one pass of memchr for a byte the text lacks.
+        // neighbour slows all of them alike, and each timed run follows an
+        // untimed run of itself, so that none inherits the cache state that
+        // another left.  The last run is the bandwidth ceiling, one pass of
+        // memchr for a byte the text lacks.
         std::vector<std::function<void()>> runs;
         int64_t sink = 0;
         for (const Finder &f : fs)
@@ -384,11 +391,14 @@ int main(int argc, char **argv)
 {
     size_t size = 16u << 20;
     int reps = 11;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--size") == 0)
             size = std::strtoul(argv[i + 1], nullptr, 10);
         else if (std::strcmp(argv[i], "--reps") == 0)
             reps = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--only") == 0)
+            only = argv[i + 1];
     }
     if (size < 4096 || reps < 1) {
         std::fprintf(stderr, "usage: tarnwick_bench [--size BYTES >= 4096] [--reps N >= 1]\n");
@@ -429,6 +439,10 @@ int main(int argc, char **argv)
         cases.push_back({"(ab)* fail in middle", &abab, repeated("ab", k / 2 - 2) + "bb" + repeated("ab", k / 2)});
     }
 
+    if (!only.empty())
+        cases.erase(std::remove_if(cases.begin(), cases.end(),
+                                   [&](const FindCase &c) { return c.label.find(only) == std::string::npos; }),
+                    cases.end());
     std::printf("GB/s, medians of %d runs; texts of %zu bytes (adversarial %zu)\n\n", reps, size, small);
     std::vector<Row> rows;
     bool ok = run_finds(cases, reps, rows);

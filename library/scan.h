@@ -151,23 +151,30 @@ constexpr int32_t verify_budget_per_byte = 4;
 constexpr int32_t verify_budget_start = 1024;
 
 // Lowest p in [0, n - k] with s[p .. p+k-1] == key, for k >= 2, found by
-// testing key[0] and key[j2] at V::width positions at once and verifying the
-// candidates lowest first.  Returns the position, not_found, or gave_up with
-// the lowest position not yet ruled out in *resume.
+// testing key[0], key[j1] and key[j2] (0 < j1 < j2 < k; only key[0] and
+// key[j2] when j1 is 0) at V::width positions at once and verifying the
+// candidates lowest first.  The third byte cuts the candidates that a small
+// alphabet (or English) lets through.  Returns the position, not_found, or
+// gave_up with the lowest position not yet ruled out in *resume.
 // Needs n - k + 1 >= V::width candidates.
 template <class V>
-int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j2, int32_t *resume)
+int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, int32_t j2, int32_t *resume)
 {
+    using reg = typename V::reg;
     constexpr int32_t w = V::width;
     const int32_t last = n - k;  // highest position a match can start at
-    const typename V::reg first = V::splat(key[0]);
-    const typename V::reg other = V::splat(key[j2]);
+    const reg first = V::splat(key[0]);
+    const reg mid = V::splat(key[j1]);  // key[0] again when j1 is 0: a no-op test
+    const reg other = V::splat(key[j2]);
+    // Candidate bits for the w positions from q.
+    const auto candidates = [&](const u8 *q) {
+        return V::both(V::both(V::eq(V::load(q), first), V::eq(V::load(q + j1), mid)), V::eq(V::load(q + j2), other));
+    };
     int32_t spent = 0;  // bytes compared while verifying candidates
 
     // Invariant: no match starts before i.
     int32_t i = 0;
     for (;;) {
-        uint32_t m;
         int32_t base = i;  // position of mask bit 0
         bool final = false;
         if (last - i < w) {
@@ -179,14 +186,12 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j2, 
             final = true;
         } else if (last - i >= 2 * w - 1) {
             // Two vectors per round while no candidate shows up.
-            const typename V::reg a = V::both(V::eq(V::load(s + i), first), V::eq(V::load(s + i + j2), other));
-            const typename V::reg b = V::both(V::eq(V::load(s + i + w), first), V::eq(V::load(s + i + w + j2), other));
-            if (!V::mask(V::either(a, b))) {
+            if (!V::mask(V::either(candidates(s + i), candidates(s + i + w)))) {
                 i += 2 * w;
                 continue;
             }
         }
-        m = V::mask(V::both(V::eq(V::load(s + base), first), V::eq(V::load(s + base + j2), other)));
+        uint32_t m = V::mask(candidates(s + base));
         if (final)
             m &= V::all << (i - base);
         while (m) {

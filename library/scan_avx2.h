@@ -16,7 +16,7 @@ bool have_avx2();
 // need n >= 32 and n - k + 1 >= 32 respectively.
 int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c);
 int32_t find_pair_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
-                       int32_t j2, int32_t *resume);
+                       int32_t j1, int32_t j2, int32_t *resume);
 
 } // namespace tarnwick
 

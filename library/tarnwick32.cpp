@@ -150,15 +150,10 @@ int32_t find_byte_any(const u8 *s, int32_t n, u8 c)
     return r < 0 ? -1 : avx2_lead + r;
 }
 
-// Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
-int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
+// Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1,
+// by the vector prefilter on key[0], key[j1] and key[j2].
+int32_t find_filtered(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, int32_t j2)
 {
-    // The second byte to test: the last one that differs from the first, so
-    // that runs of the first byte in both text and key give no candidates.
-    int32_t j2 = k - 1;
-    while (j2 > 1 && key[j2] == key[0])
-        --j2;
-
     const int32_t last = n - k;  // highest position a match can start at
     if (last + 1 < Sse2::width) {
         // Fewer than 16 candidates: test them one by one.
@@ -172,14 +167,14 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
     int32_t resume = 0;  // after gave_up: first position not ruled out, from base
     int32_t r;
     if (last + 1 < 2 * avx2_lead) {
-        r = find_pair<Sse2>(s, n, key, k, j2, &resume);
+        r = find_pair<Sse2>(s, n, key, k, j1, j2, &resume);
     } else {
         // Candidates 0 .. avx2_lead-1 with SSE2, the rest as wide as allowed.
-        r = find_pair<Sse2>(s, avx2_lead + k - 1, key, k, j2, &resume);
+        r = find_pair<Sse2>(s, avx2_lead + k - 1, key, k, j1, j2, &resume);
         if (r == tarnwick::not_found) {
             base = avx2_lead;
-            r = tarnwick::have_avx2() ? tarnwick::find_pair_avx2(s + base, n - base, key, k, j2, &resume)
-                                      : find_pair<Sse2>(s + base, n - base, key, k, j2, &resume);
+            r = tarnwick::have_avx2() ? tarnwick::find_pair_avx2(s + base, n - base, key, k, j1, j2, &resume)
+                                      : find_pair<Sse2>(s + base, n - base, key, k, j1, j2, &resume);
         }
     }
     if (r == tarnwick::gave_up) {
@@ -188,6 +183,56 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
         return q < 0 ? -1 : from + q;
     }
     return r < 0 ? -1 : base + r;
+}
+
+// True when key's first byte c shows up at most once in the 64 bytes at s:
+// then it is likely rare, and scanning for it alone runs at memchr speed.
+inline bool looks_rare(const u8 *s, u8 c)
+{
+    const Sse2::reg cv = Sse2::splat(c);
+    const uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(s), cv)) | Sse2::mask(Sse2::eq(Sse2::load(s + 16), cv)) << 16;
+    const uint32_t m2 = Sse2::mask(Sse2::eq(Sse2::load(s + 32), cv)) | Sse2::mask(Sse2::eq(Sse2::load(s + 48), cv)) << 16;
+    // At most one bit in m and m2 together.
+    return (m & (m - 1)) == 0 && (m2 & (m2 - 1)) == 0 && (m == 0 || m2 == 0);
+}
+
+// Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
+int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
+{
+    // The second byte to test: the last one that differs from the first, so
+    // that runs of the first byte in both text and key give no candidates.
+    int32_t j2 = k - 1;
+    while (j2 > 1 && key[j2] == key[0])
+        --j2;
+    // A third byte half way between, when there is room for one.
+    const int32_t j1 = j2 / 2;
+
+    const int32_t last = n - k;  // highest position a match can start at
+    int32_t i = 0;               // no match starts before i
+    if (last >= 64 && looks_rare(s, key[0])) {
+        // A rare first byte: find each one like memchr and verify it, until
+        // they turn out frequent (on average closer than 256 bytes) or their
+        // verification costly; then the prefilter takes over from i.
+        int32_t hits = 0;   // first bytes found
+        int32_t spent = 0;  // bytes compared verifying them
+        for (;;) {
+            const int32_t r = find_byte_any(s + i, last + 1 - i, key[0]);
+            if (r < 0)
+                return -1;
+            const int32_t p = i + r;
+            const int32_t j = mismatch(s + p, key, 1, k);
+            if (j == k)
+                return p;
+            i = p + 1;
+            if (i > last)
+                return -1;
+            spent += j;
+            if (++hits > 4 + (i >> 8) || spent > verify_budget_start + verify_budget_per_byte * i)
+                break;
+        }
+    }
+    const int32_t q = find_filtered(s + i, n - i, key, k, j1, j2);
+    return q < 0 ? -1 : i + q;
 }
 
 } // namespace
