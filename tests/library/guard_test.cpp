@@ -31,6 +31,14 @@ class Guarded : public ::testing::Test {
 protected:
     GuardedPages pages_{2};
     std::vector<char> mirror_ = std::vector<char>(pages_.size());
+    // The keyword and the replacement each end right before a guard page,
+    // so a read past their NUL faults too.
+    GuardedPages keyword_page_{1}, replacement_page_{1};
+
+    static const char *at_page_end(GuardedPages &page, const std::string &s)
+    {
+        return static_cast<const char *>(std::memcpy(page.end() - (s.size() + 1), s.c_str(), s.size() + 1));
+    }
 
     // Lays the text out in the guarded range and an identical copy in
     // mirror_; returns the offset of text position 0 from begin(), which
@@ -61,7 +69,8 @@ protected:
         const int32_t length = static_cast<int32_t>(c.text.size());
         const int64_t origin = lay_out(c, edge, length);
         const int32_t expected = reference::find(mirror_at(origin), c.keyword.c_str(), length, c.start);
-        EXPECT_EQ(str_find(text_at(origin), c.keyword.c_str(), length, c.start), expected);
+        const char *keyword = at_page_end(keyword_page_, c.keyword);
+        EXPECT_EQ(str_find(text_at(origin), keyword, length, c.start), expected);
         EXPECT_TRUE(range_matches_mirror()) << "str_find wrote into the text";
     }
 
@@ -82,8 +91,9 @@ protected:
         const int32_t expected = reference::replace(mirror_at(origin), c.keyword.c_str(),
                                                     c.replacement.c_str(), length, c.start, &expected_n);
         int32_t actual_n = kUntouched;
-        EXPECT_EQ(str_replace(text_at(origin), c.keyword.c_str(), c.replacement.c_str(), length,
-                              c.start, &actual_n),
+        const char *keyword = at_page_end(keyword_page_, c.keyword);
+        const char *replacement = at_page_end(replacement_page_, c.replacement);
+        EXPECT_EQ(str_replace(text_at(origin), keyword, replacement, length, c.start, &actual_n),
                   expected);
         EXPECT_EQ(actual_n, expected_n);
         EXPECT_TRUE(range_matches_mirror()) << "bytes outside P..N differ from the reference";
@@ -167,38 +177,20 @@ TEST_F(Guarded, FullRangeBothEdges)
     EXPECT_EQ(one.end()[-1], '\0');
 }
 
-// The keyword and the replacement are read up to their NUL and no further;
-// on -1 the replacement is not read at all.
-TEST_F(Guarded, KeywordAndReplacementReadOnlyToTheirNul)
+// When nothing is found the replacement is not read at all: here it is a
+// no-access byte.
+TEST_F(Guarded, ReplacementUnreadWhenNothingIsFound)
 {
-    // Each string ends right before a no-access page.
-    GuardedPages keyword_pages(1), replacement_pages(1);
-    auto at_end = [](GuardedPages &pages, const char *s) {
-        const size_t n = std::strlen(s) + 1;
-        return static_cast<const char *>(std::memcpy(pages.end() - n, s, n));
-    };
-    std::string text = "xxabcabc";
-    text.append(8, '~');
+    const char *unreadable = replacement_page_.end();
+    std::string text = "xxabcabc~~~~";
     int32_t n = kUntouched;
-
-    const char *empty = at_end(keyword_pages, "");
-    EXPECT_EQ(str_find(text.data(), empty, 8, 0), -1);
-    EXPECT_EQ(str_replace(text.data(), empty, "r", 8, 0, &n), -1);
-
-    const char *keyword = at_end(keyword_pages, "abc");
-    EXPECT_EQ(str_find(text.data(), keyword, 8, 0), 2);
-    EXPECT_EQ(str_find(text.data(), keyword, 8, 3), 5);
-
-    // A no-access byte as the replacement: reading it would fault.
-    const char *unreadable = replacement_pages.end();
     EXPECT_EQ(str_replace(text.data(), "q", unreadable, 8, 0, &n), -1);
     EXPECT_EQ(str_replace(text.data(), "abc", unreadable, 8, 6, &n), -1);
+    EXPECT_EQ(str_replace(text.data(), "", unreadable, 8, 0, &n), -1);
+    EXPECT_EQ(str_replace(text.data(), "abc", unreadable, 0, 0, &n), -1);
+    EXPECT_EQ(str_replace(text.data(), "abc", unreadable, 8, -1, &n), -1);
     EXPECT_EQ(n, kUntouched);
-
-    const char *replacement = at_end(replacement_pages, "XY");
-    EXPECT_EQ(str_replace(text.data(), keyword, replacement, 8, 0, &n), 2);
-    EXPECT_EQ(n, 7);
-    EXPECT_EQ(text, std::string("xxXYabc\0~~~~~~~~", 16));
+    EXPECT_EQ(text, "xxabcabc~~~~");
 }
 
 } // namespace
