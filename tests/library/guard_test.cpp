@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -168,9 +169,9 @@ TEST_F(Guarded, FullRangeBothEdges)
     EXPECT_EQ(str_find(origin, "aaa", size + 1000, 1000), 1000);
     EXPECT_EQ(str_find(origin, "ab", size + 1000, 1000), -1);
     int32_t n = kUntouched;
-    // A shorter replacement at the very end writes its NUL inside the page.
     EXPECT_EQ(str_replace(one.begin(), "ab", "x", size, 0, &n), -1);
     EXPECT_EQ(n, kUntouched);
+    // A shorter replacement at the very end writes its NUL inside the page.
     EXPECT_EQ(str_replace(one.begin(), "aa", "b", size, size - 2, &n), size - 2);
     EXPECT_EQ(n, size - 1);
     EXPECT_EQ(one.end()[-2], 'b');
@@ -191,6 +192,21 @@ TEST_F(Guarded, ReplacementUnreadWhenNothingIsFound)
     EXPECT_EQ(str_replace(text.data(), "abc", unreadable, 8, -1, &n), -1);
     EXPECT_EQ(n, kUntouched);
     EXPECT_EQ(text, "xxabcabc~~~~");
+}
+
+// Without a text to search (no length, or start at or beyond it) nothing
+// is read: the text pointer itself is a no-access byte.
+TEST_F(Guarded, NoTextNoRead)
+{
+    char *unreadable = pages_.end();
+    int32_t n = kUntouched;
+    for (int32_t length : {0, -1, -5, INT32_MIN}) {
+        for (int32_t start : {0, 1, 3}) {
+            EXPECT_EQ(str_find(unreadable, "a", length, start), -1) << length << ", " << start;
+            EXPECT_EQ(str_replace(unreadable, "a", "bb", length, start, &n), -1) << length << ", " << start;
+        }
+    }
+    EXPECT_EQ(n, kUntouched);
 }
 
 } // namespace
