@@ -8,6 +8,7 @@
 // each call starting one past the previous hit, so a contender with costly
 // setup per call pays it per occurrence.  Each contender's answers are
 // checked against ours; a disagreement ends the run with status 1.
+#include "repeated.h"
 #include "tarnwick32.h"
 
 #include <algorithm>
@@ -167,15 +168,6 @@ std::string acgt(size_t n, uint32_t seed)
     std::string s(n, 'A');
     for (char &c : s)
         c = "ACGT"[rng() & 3];
-    return s;
-}
-
-std::string repeated(const std::string &unit, size_t n)
-{
-    std::string s;
-    while (s.size() < n)
-        s += unit;
-    s.resize(n);
     return s;
 }
 

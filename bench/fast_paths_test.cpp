@@ -1,0 +1,185 @@
+// The library's fast paths against the reference on long texts: the vector
+// prefilter's heads and tails, the scan for a rare first byte and its switch
+// to the prefilter, the wide scan that starts after the first 256 KiB, the
+// Two-Way handover when candidates fail late, and block moves of long tails
+// at every alignment.  Short texts are the library tests' business.
+#include "guarded_pages.h"
+#include "reference.h"
+#include "repeated.h"
+#include "rng.h"
+#include "tarnwick32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LongCase {
+    const char *what;
+    size_t size;           // text length
+    std::string alphabet;  // text bytes, or the unit a periodic text repeats
+    bool periodic;
+    size_t k;              // keyword length
+};
+
+// Sizes straddle the thresholds: 16 and 64 positions, the 1 KiB head start
+// of the verification budget, and twice the 256 KiB lead of the wide scan.
+const LongCase kLongCases[] = {
+    {"small alphabet, short keys", 5000, "ab", false, 3},
+    {"small alphabet, key of 17", 5000, "abc", false, 17},
+    {"four letters, key of 8", 70000, "ACGT", false, 8},
+    {"four letters, key of 33", 70000, "ACGT", false, 33},
+    {"periodic, fails late", 20000, "ab", true, 64},
+    {"periodic, long key", 20000, "aab", true, 700},
+    {"one letter, key of 1000", 30000, "a", true, 1000},
+    {"beyond the wide lead, short key", 600000, "abcd", false, 5},
+    {"beyond the wide lead, one byte", 600000, "abcd", false, 1},
+    {"beyond the wide lead, periodic", 600000, "ab", true, 40},
+};
+
+TEST(LongTexts, FindAgreesWithReference)
+{
+    Rng rng(515);
+    for (const LongCase &c : kLongCases) {
+        for (int round = 0; round < 12; ++round) {
+            std::string text = c.periodic ? repeated(c.alphabet, c.size) : rng.bytes(c.size, c.alphabet);
+            // A keyword from the text's own bytes, broken in the middle
+            // (or at its end) so that candidates pass the prefilter and fail.
+            std::string key = c.periodic ? repeated(c.alphabet, c.k) : rng.bytes(c.k, c.alphabet);
+            if (round % 3 != 2)
+                key[round % 3 == 0 ? c.k / 2 : c.k - 1] = 'z';
+            // Plant it once, often past the wide scan's lead, or not at all.
+            if (round % 4 != 3) {
+                const size_t at = static_cast<size_t>(rng.in(0, static_cast<int32_t>(c.size - c.k)));
+                text.replace(at, c.k, key);
+            }
+            const int32_t length = static_cast<int32_t>(text.size());
+            for (int32_t start : {0, 1, 15, 63, rng.in(0, length)}) {
+                SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round) + ", start " +
+                             std::to_string(start));
+                ASSERT_EQ(str_find(text.data(), key.c_str(), length, start),
+                          reference::find(text.data(), key.c_str(), length, start));
+            }
+        }
+    }
+}
+
+// A rare first byte is hunted alone until it turns frequent; the switch to
+// the prefilter must neither skip nor repeat a position.
+TEST(LongTexts, RareFirstByteThenFrequent)
+{
+    Rng rng(77);
+    for (size_t quiet : {0, 100, 1000, 5000}) {
+        // 'Q' absent for `quiet` bytes, then every few bytes.
+        std::string text = rng.bytes(quiet, "abc");
+        while (text.size() < quiet + 4000)
+            text += "Q" + rng.bytes(static_cast<size_t>(rng.in(0, 6)), "abc");
+        const int32_t length = static_cast<int32_t>(text.size());
+        for (const char *key : {"Qab", "Qabcab", "Qz", "Qccccccccccccccccccccccc"}) {
+            SCOPED_TRACE(std::string("quiet ") + std::to_string(quiet) + " key " + key);
+            for (int32_t start = 0; start >= 0 && start < length;) {
+                const int32_t want = reference::find(text.data(), key, length, start);
+                ASSERT_EQ(str_find(text.data(), key, length, start), want) << "start " << start;
+                start = want < 0 ? -1 : want + 1;
+            }
+        }
+    }
+}
+
+// Every keyword length up to 70 at every alignment, against both edges of
+// guarded pages: no load may reach below start or to length and beyond.
+TEST(LongTexts, GuardedAtEveryAlignment)
+{
+    GuardedPages pages(1);
+    Rng rng(0x51);
+    for (int32_t k = 1; k <= 70; ++k) {
+        // Half the keywords end in a byte the text lacks: those scans run
+        // to the very end of the text.
+        std::string key = rng.bytes(static_cast<size_t>(k), "ab");
+        if (k % 2)
+            key[static_cast<size_t>(k - 1)] = 'z';
+        for (int32_t n : {k, k + 15, k + 16, k + 31, k + 63, k + 64, 300}) {
+            for (int32_t shift = 0; shift < 64; shift += (k < 20 ? 1 : 7)) {
+                // Text that ends `shift` bytes below the upper guard, holding
+                // the keyword's head right at its end so that a match would
+                // need bytes beyond it.
+                std::string text = rng.bytes(static_cast<size_t>(n), "ab");
+                if (k > 1)
+                    text.replace(static_cast<size_t>(n - (k - 1)), static_cast<size_t>(k - 1), key, 0,
+                                 static_cast<size_t>(k - 1));
+                // The `shift` bytes between its end and the guard repeat the
+                // keyword: a wide load that reads them would find it there.
+                char *at_end = pages.end() - n - shift;
+                std::memcpy(at_end, text.data(), static_cast<size_t>(n));
+                for (int32_t i = 0; i < shift; ++i)
+                    at_end[n + i] = key[static_cast<size_t>(i % k)];
+                SCOPED_TRACE("k " + std::to_string(k) + " n " + std::to_string(n) + " shift " +
+                             std::to_string(shift));
+                ASSERT_EQ(str_find(at_end, key.c_str(), n, 0), reference::find(text.data(), key.c_str(), n, 0));
+                // Text whose position `shift` is the first usable byte.
+                char *origin = GuardedPages::shifted(pages.begin(), shift);
+                std::memcpy(pages.begin(), text.data(), static_cast<size_t>(n));
+                std::string shadow = std::string(static_cast<size_t>(shift), '#') + text;
+                ASSERT_EQ(str_find(origin, key.c_str(), n + shift, shift),
+                          reference::find(shadow.data(), key.c_str(), n + shift, shift));
+            }
+        }
+    }
+}
+
+// Long tails moved by every small distance, both ways, from every
+// alignment: the whole buffer must equal the reference's.
+TEST(LongTexts, ReplaceMovesLongTails)
+{
+    Rng rng(9);
+    for (int32_t tail : {15, 16, 17, 63, 64, 65, 1000, 4099}) {
+        for (int32_t r = 0; r <= 40; ++r) {
+            const int32_t offset = rng.in(0, 31);
+            std::string text = rng.bytes(static_cast<size_t>(offset), "xy") + "KEYWORD!" +
+                               rng.bytes(static_cast<size_t>(tail), "abcdefgh");
+            const std::string replacement = rng.bytes(static_cast<size_t>(r), "PQRS");
+            const int32_t length = static_cast<int32_t>(text.size());
+            std::vector<char> mine(text.begin(), text.end());
+            mine.resize(text.size() + 50, '~');
+            std::vector<char> theirs = mine;
+            int32_t my_n = -7, their_n = -7;
+            SCOPED_TRACE("tail " + std::to_string(tail) + " r " + std::to_string(r));
+            ASSERT_EQ(str_replace(mine.data(), "KEYWORD!", replacement.c_str(), length, 0, &my_n),
+                      reference::replace(theirs.data(), "KEYWORD!", replacement.c_str(), length, 0, &their_n));
+            ASSERT_EQ(my_n, their_n);
+            ASSERT_EQ(mine, theirs);
+        }
+    }
+}
+
+// A replacement that lies in the buffer itself is read after the tail has
+// moved and copied first byte first, as a byte loop would: where it starts
+// just below its destination, the copy repeats its own first bytes.
+TEST(LongTexts, ReplacementInsideTheBuffer)
+{
+    const struct {
+        int32_t replacement_at;  // where the replacement string starts in the buffer
+        const char *text;
+    } cases[] = {
+        {0, "aKEYbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},   // overlaps its destination from below
+        {0, "KEYccccccccccccccccccccccccccccccccccccccccccccccccc"},  // starts at its destination
+        {10, "xxKEYdddddddddddddddddddddddddddddddddddddddddddddd"},  // lies in the moved tail
+    };
+    for (const auto &c : cases) {
+        const int32_t length = static_cast<int32_t>(std::strlen(c.text));
+        std::vector<char> mine(c.text, c.text + length);
+        mine.resize(mine.size() + 80, '\0');
+        std::vector<char> theirs = mine;
+        int32_t my_n = -7, their_n = -7;
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(str_replace(mine.data(), "KEY", mine.data() + c.replacement_at, length, 0, &my_n),
+                  reference::replace(theirs.data(), "KEY", theirs.data() + c.replacement_at, length, 0, &their_n));
+        EXPECT_EQ(my_n, their_n);
+        EXPECT_EQ(mine, theirs);
+    }
+}
+
+} // namespace
