@@ -1,7 +1,8 @@
-// AVX2 instances of the scans; this file alone is compiled with -mavx2, and
+// AVX2 instances of the scans and the block move; this file alone is compiled with -mavx2, and
 // its code runs only after have_avx2() said yes.
 #include "scan_avx2.h"
 
+#include "block_move.h"
 #include "scan.h"
 
 #if !defined(__AVX2__)
@@ -19,6 +20,11 @@ int32_t find_pair_avx2(const unsigned char *s, int32_t n, const unsigned char *k
                        int32_t j1, int32_t j2, int32_t *resume)
 {
     return find_pair<Avx2>(s, n, key, k, j1, j2, resume);
+}
+
+void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n)
+{
+    move_vectors<Avx2>(dst, src, n);
 }
 
 } // namespace tarnwick

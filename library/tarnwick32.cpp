@@ -279,10 +279,10 @@ str_replace(char *text, const char *keyword, const char *replacement,
     // buffer sees the same bytes as with byte-by-byte loops.
     u8 *t = reinterpret_cast<u8 *>(text);
     if (r != k)
-        tarnwick::move_bytes(t + p + r, t + p + k, length - p - k);
+        move_bytes(t + p + r, t + p + k, length - p - k);
     t[n] = '\0';
     *new_length = n;
-    tarnwick::copy_forward(t + p, reinterpret_cast<const u8 *>(replacement), r);
+    copy_forward(t + p, reinterpret_cast<const u8 *>(replacement), r);
     return p;
 }
 
