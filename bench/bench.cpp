@@ -348,7 +348,7 @@ void summary(const std::vector<Row> &rows)
     if (n)
         std::printf("  english K>=2 vs memmem: lowest %.2f, geometric mean %.2f\n", worst, std::exp(log_sum / n));
     for (const Row &r : rows)
-        if (r.label.rfind("english", 0) != 0)
+        if (r.k >= 2 || r.label.rfind("english", 0) != 0)
             std::printf("  %-22s K=%-4zu vs memmem %.2f\n", r.label.c_str(), r.k, r.ours / r.memmem_rate);
 #endif
     for (const Row &r : rows)
