@@ -151,24 +151,25 @@ constexpr int32_t verify_budget_per_byte = 4;
 constexpr int32_t verify_budget_start = 1024;
 
 // Lowest p in [0, n - k] with s[p .. p+k-1] == key, for k >= 2, found by
-// testing key[0], key[j1] and key[j2] (0 < j1 < j2 < k; only key[0] and
-// key[j2] when j1 is 0) at V::width positions at once and verifying the
+// testing key[0] and key[j2] (0 < j2 < k), with Three also key[j1]
+// (0 < j1 < j2), at V::width positions at once and verifying the
 // candidates lowest first.  The third byte cuts the candidates that a small
-// alphabet (or English) lets through.  Returns the position, not_found, or
-// gave_up with the lowest position not yet ruled out in *resume.
-// Needs n - k + 1 >= V::width candidates.
-template <class V>
+// alphabet lets through, at the price of a third compare per vector.
+// Returns the position, not_found, or gave_up with the lowest position not
+// yet ruled out in *resume.  Needs n - k + 1 >= V::width candidates.
+template <class V, bool Three>
 int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, int32_t j2, int32_t *resume)
 {
     using reg = typename V::reg;
     constexpr int32_t w = V::width;
     const int32_t last = n - k;  // highest position a match can start at
     const reg first = V::splat(key[0]);
-    const reg mid = V::splat(key[j1]);  // key[0] again when j1 is 0: a no-op test
+    const reg mid = V::splat(key[j1]);
     const reg other = V::splat(key[j2]);
     // Candidate bits for the w positions from q.
     const auto candidates = [&](const u8 *q) {
-        return V::both(V::both(V::eq(V::load(q), first), V::eq(V::load(q + j1), mid)), V::eq(V::load(q + j2), other));
+        const reg two = V::both(V::eq(V::load(q), first), V::eq(V::load(q + j2), other));
+        return Three ? V::both(two, V::eq(V::load(q + j1), mid)) : two;
     };
     int32_t spent = 0;  // bytes compared while verifying candidates
 
@@ -210,6 +211,14 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
             return tarnwick::not_found;
         i = base + w;
     }
+}
+
+// find_pair with the third byte when j1 > 0.
+template <class V>
+int32_t find_pair_any(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, int32_t j2, int32_t *resume)
+{
+    return j1 > 0 ? find_pair<V, true>(s, n, key, k, j1, j2, resume)
+                  : find_pair<V, false>(s, n, key, k, j1, j2, resume);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c)
 int32_t find_pair_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
                        int32_t j1, int32_t j2, int32_t *resume)
 {
-    return find_pair<Avx2>(s, n, key, k, j1, j2, resume);
+    return find_pair_any<Avx2>(s, n, key, k, j1, j2, resume);
 }
 
 void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n)

@@ -12,7 +12,7 @@ namespace tarnwick {
 // the library keeps no state.
 bool have_avx2();
 
-// As find_byte<Sse2> / find_pair<Sse2> in scan.h, 32 positions at a time;
+// As find_byte<Sse2> / find_pair_any<Sse2> in scan.h, 32 positions at a time;
 // need n >= 32 and n - k + 1 >= 32 respectively.
 int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c);
 int32_t find_pair_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,

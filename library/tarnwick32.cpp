@@ -150,9 +150,34 @@ int32_t find_byte_any(const u8 *s, int32_t n, u8 c)
     return r < 0 ? -1 : avx2_lead + r;
 }
 
+// How many of the positions s[0 .. 16 * blocks - 1] pass test (a vector
+// test of 16 positions), counted up to 2.
+template <class Test>
+inline uint32_t count_to_two(const u8 *s, int32_t blocks, Test test)
+{
+    uint32_t seen = 0;
+    for (int32_t i = 0; i < 16 * blocks && seen < 2; i += 16)
+        for (uint32_t m = Sse2::mask(test(s + i)); m != 0 && seen < 2; m &= m - 1)
+            ++seen;
+    return seen;
+}
+
+// True when more than one of the 64 positions from s passes the test on
+// key[0] and key[j2]: a small alphabet, worth a third byte in the filter.
+// Needs s[0 .. 63 + j2].
+inline bool crowded(const u8 *s, const u8 *key, int32_t j2)
+{
+    const Sse2::reg first = Sse2::splat(key[0]);
+    const Sse2::reg other = Sse2::splat(key[j2]);
+    return count_to_two(s, 4, [&](const u8 *q) {
+               return Sse2::both(Sse2::eq(Sse2::load(q), first), Sse2::eq(Sse2::load(q + j2), other));
+           }) >= 2;
+}
+
 // Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1,
-// by the vector prefilter on key[0], key[j1] and key[j2].
-int32_t find_filtered(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, int32_t j2)
+// by the vector prefilter on key[0] and key[j2], and on a third byte half
+// way between when the text's first 64 positions give many candidates.
+int32_t find_filtered(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j2)
 {
     const int32_t last = n - k;  // highest position a match can start at
     if (last + 1 < Sse2::width) {
@@ -162,19 +187,20 @@ int32_t find_filtered(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t 
                 return p;
         return -1;
     }
+    const int32_t j1 = j2 >= 2 && last >= 63 && crowded(s, key, j2) ? j2 / 2 : 0;  // 0: no third byte
 
     int32_t base = 0;    // the scan that answered r started at this position
     int32_t resume = 0;  // after gave_up: first position not ruled out, from base
     int32_t r;
     if (last + 1 < 2 * avx2_lead) {
-        r = find_pair<Sse2>(s, n, key, k, j1, j2, &resume);
+        r = find_pair_any<Sse2>(s, n, key, k, j1, j2, &resume);
     } else {
         // Candidates 0 .. avx2_lead-1 with SSE2, the rest as wide as allowed.
-        r = find_pair<Sse2>(s, avx2_lead + k - 1, key, k, j1, j2, &resume);
+        r = find_pair_any<Sse2>(s, avx2_lead + k - 1, key, k, j1, j2, &resume);
         if (r == tarnwick::not_found) {
             base = avx2_lead;
             r = tarnwick::have_avx2() ? tarnwick::find_pair_avx2(s + base, n - base, key, k, j1, j2, &resume)
-                                      : find_pair<Sse2>(s + base, n - base, key, k, j1, j2, &resume);
+                                      : find_pair_any<Sse2>(s + base, n - base, key, k, j1, j2, &resume);
         }
     }
     if (r == tarnwick::gave_up) {
@@ -185,15 +211,12 @@ int32_t find_filtered(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t 
     return r < 0 ? -1 : base + r;
 }
 
-// True when key's first byte c shows up at most once in the 64 bytes at s:
-// then it is likely rare, and scanning for it alone runs at memchr speed.
+// True when byte c shows up at most once in the 128 bytes at s: then it is
+// likely rare, and scanning for it alone runs at memchr speed.
 inline bool looks_rare(const u8 *s, u8 c)
 {
     const Sse2::reg cv = Sse2::splat(c);
-    const uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(s), cv)) | Sse2::mask(Sse2::eq(Sse2::load(s + 16), cv)) << 16;
-    const uint32_t m2 = Sse2::mask(Sse2::eq(Sse2::load(s + 32), cv)) | Sse2::mask(Sse2::eq(Sse2::load(s + 48), cv)) << 16;
-    // At most one bit in m and m2 together.
-    return (m & (m - 1)) == 0 && (m2 & (m2 - 1)) == 0 && (m == 0 || m2 == 0);
+    return count_to_two(s, 8, [&](const u8 *q) { return Sse2::eq(Sse2::load(q), cv); }) < 2;
 }
 
 // Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
@@ -204,15 +227,14 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
     int32_t j2 = k - 1;
     while (j2 > 1 && key[j2] == key[0])
         --j2;
-    // A third byte half way between, when there is room for one.
-    const int32_t j1 = j2 / 2;
 
     const int32_t last = n - k;  // highest position a match can start at
     int32_t i = 0;               // no match starts before i
-    if (last >= 64 && looks_rare(s, key[0])) {
+    if (last >= 127 && looks_rare(s, key[0])) {
         // A rare first byte: find each one like memchr and verify it, until
-        // they turn out frequent (on average closer than 256 bytes) or their
-        // verification costly; then the prefilter takes over from i.
+        // they turn out frequent (more than one per 512 bytes after the
+        // first) or their verification costly; then the prefilter takes
+        // over from i.
         int32_t hits = 0;   // first bytes found
         int32_t spent = 0;  // bytes compared verifying them
         for (;;) {
@@ -227,11 +249,11 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
             if (i > last)
                 return -1;
             spent += j;
-            if (++hits > 4 + (i >> 8) || spent > verify_budget_start + verify_budget_per_byte * i)
+            if (++hits > 1 + (i >> 9) || spent > verify_budget_start + verify_budget_per_byte * i)
                 break;
         }
     }
-    const int32_t q = find_filtered(s + i, n - i, key, k, j1, j2);
+    const int32_t q = find_filtered(s + i, n - i, key, k, j2);
     return q < 0 ? -1 : i + q;
 }
 
