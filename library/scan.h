@@ -150,6 +150,12 @@ inline int32_t mismatch(const u8 *a, const u8 *b, int32_t from, int32_t k)
 constexpr int32_t verify_budget_per_byte = 4;
 constexpr int32_t verify_budget_start = 1024;
 
+// The verification budget once position p is reached.
+inline int64_t verify_budget(int32_t p)
+{
+    return verify_budget_start + static_cast<int64_t>(verify_budget_per_byte) * p;
+}
+
 // Lowest p in [0, n - k] with s[p .. p+k-1] == key, for k >= 2, found by
 // testing key[0] and key[j2] (0 < j2 < k), with Three also key[j1]
 // (0 < j1 < j2), at V::width positions at once and verifying the
@@ -171,7 +177,7 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
         const reg two = V::both(V::eq(V::load(q), first), V::eq(V::load(q + j2), other));
         return Three ? V::both(two, V::eq(V::load(q + j1), mid)) : two;
     };
-    int32_t spent = 0;  // bytes compared while verifying candidates
+    int64_t spent = 0;  // bytes compared while verifying candidates (64 bits: the budget grows 4 per byte)
 
     // Invariant: no match starts before i.
     int32_t i = 0;
@@ -201,7 +207,7 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
             if (j == k)
                 return p;
             spent += j;
-            if (spent > verify_budget_start + verify_budget_per_byte * p) {
+            if (spent > verify_budget(p)) {
                 *resume = p + 1;
                 return tarnwick::gave_up;
             }

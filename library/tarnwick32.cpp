@@ -3,11 +3,12 @@
 // may call into a library, and plain byte loops must not be turned into
 // memmove/memset calls by the compiler (see the build flags).
 //
-// str_find runs a vector prefilter (the keyword's first byte and one more,
-// many positions at once) and verifies the candidates lowest first; when the
-// candidates keep failing late it hands over to the Two-Way search, so the
-// work stays linear in the text's length.  No table, no allocation, a few
-// fixed locals; no byte outside text[start .. length-1] is ever read.
+// str_find runs a vector prefilter (the keyword's first byte and one or two
+// more, many positions at once), or a memchr-like scan while the first byte
+// is rare, and verifies the candidates lowest first; when the candidates
+// keep failing late it hands over to the Two-Way search, so the work stays
+// linear in the text's length.  No table, no allocation, a few fixed locals;
+// no byte outside text[start .. length-1] is ever read.
 #include "tarnwick32.h"
 
 #include "block_move.h"
@@ -220,6 +221,8 @@ inline bool looks_rare(const u8 *s, u8 c)
 }
 
 // Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
+// Work is O(n + k): each scan passes a position once, verifying is held to
+// verify_budget() bytes, and past it Two-Way makes at most 2n comparisons.
 int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
 {
     // The second byte to test: the last one that differs from the first, so
@@ -236,7 +239,7 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
         // first) or their verification costly; then the prefilter takes
         // over from i.
         int32_t hits = 0;   // first bytes found
-        int32_t spent = 0;  // bytes compared verifying them
+        int64_t spent = 0;  // bytes compared verifying them
         for (;;) {
             const int32_t r = find_byte_any(s + i, last + 1 - i, key[0]);
             if (r < 0)
@@ -249,7 +252,7 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
             if (i > last)
                 return -1;
             spent += j;
-            if (++hits > 1 + (i >> 9) || spent > verify_budget_start + verify_budget_per_byte * i)
+            if (++hits > 1 + (i >> 9) || spent > verify_budget(i))
                 break;
         }
     }
