@@ -28,6 +28,7 @@ DialogState g;
 
 const int kFileNameCombo = 0x047c;  // cmb13 of the common dialog templates
 const int kFileNameEdit = 0x0480;   // edt1
+const UINT kSystemTimer = 0x0118;   // the system's own timers (caret blinking, mouse tracking)
 
 std::string ClassName(HWND hwnd) {
     char name[64] = {};
@@ -257,20 +258,23 @@ void SendCharacter(char c) {
 } // namespace
 
 void Pump() {
-    // Until the queue has stayed empty for a moment: input and the
-    // messages it causes arrive in steps.
+    // Until nothing but timers has come for a moment: input and the
+    // messages it causes arrive in steps, while the controls' own timers
+    // (caret, hover tracking) never stop.
+    const DWORD kQuiet = 40;
+    DWORD last_event = GetTickCount();
     MSG msg;
-    for (int quiet = 0; quiet < 2;) {
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            quiet = 0;
-            if (msg.message == WM_QUIT) {
-                g.quit = true;
-                continue;
-            }
-            forms::ProcessMessage(msg);
-        } else if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT) == WAIT_TIMEOUT) {
-            ++quiet;
+    while (GetTickCount() - last_event < kQuiet) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            continue;
         }
+        if (msg.message != WM_TIMER && msg.message != kSystemTimer) last_event = GetTickCount();
+        if (msg.message == WM_QUIT) {
+            g.quit = true;
+            continue;
+        }
+        forms::ProcessMessage(msg);
     }
 }
 
