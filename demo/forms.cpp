@@ -381,10 +381,15 @@ LRESULT FormBase::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
             HWND focus = GetFocus();
             if (focus != nullptr && IsChild(hwnd_, focus)) saved_focus_ = focus;
         } else if (saved_focus_ != nullptr && IsWindow(saved_focus_)) {
+            restoring_focus_ = true;
             ::SetFocus(saved_focus_);
+            restoring_focus_ = false;
         }
         return 0;
     case WM_COMMAND: {
+        // A control that only gets the focus back with its window, after a
+        // message box or the open dialog, say, has not been given the focus.
+        if (restoring_focus_ && HIWORD(wparam) == EN_SETFOCUS) return 0;
         // A three-state check box clicked by the user toggles between
         // unchecked and checked; the program alone sets grayed.
         HWND control = reinterpret_cast<HWND>(lparam);

@@ -192,6 +192,7 @@ private:
     HWND hwnd_ = nullptr;
     HACCEL accel_ = nullptr;
     HWND saved_focus_ = nullptr;  // the control to give the focus back on activation
+    bool restoring_focus_ = false;  // giving it back now
     int dpi_;
     GdiObject<HFONT> default_font_;
 };

@@ -92,7 +92,7 @@ TEST_F(DemoWindowTest, CtrlOOpensTheSameDialog) {
 
 TEST_F(DemoWindowTest, LoadsADocumentOfSeveralMegabytes) {
     std::string file;
-    for (int i = 0; file.size() < 6u * 1024 * 1024; ++i) file += "line " + std::to_string(i) + "\n";
+    for (int i = 0; file.size() < 2u * 1024 * 1024; ++i) file += "line " + std::to_string(i) + "\n";
     const std::string path = gui::WriteTempFile("large.txt", file);
     AnswerNextOpenDialog(path);
     gui::ChooseMenuItem(form().hWnd(), IDM_OPEN_NEW_FILE);

@@ -271,6 +271,32 @@ TEST_F(DemoWindowTest, KeywordBoxFocusResetsTheCaptionsAndMarksANewSearch) {
     }
 }
 
+// Focus that comes back to the keyword box with its window, after a modal
+// dialog, is no new focus: it must not restart the search.
+TEST_F(DemoWindowTest, KeywordBoxRegainingTheFocusWithItsWindowIsNoNewSearch) {
+    const std::pair<const char *, std::function<void()>> dialogs[] = {
+        {"About box", [&] {
+             gui::ChooseMenuItem(form().hWnd(), IDM_ABOUT);
+             TakeMessageBoxes();
+         }},
+        {"cancelled open dialog", [&] {
+             CancelNextOpenDialog();
+             gui::PressKey('O', gui::kCtrl);
+         }},
+    };
+    Form1 &f = form();
+    gui::Click(f.Text3);
+    for (const auto &dialog : dialogs) {
+        SCOPED_TRACE(dialog.first);
+        f.Command10.SetCaption("FIND next...");
+        f.new_search = 0;
+        dialog.second();
+        EXPECT_TRUE(f.Text3.HasFocus());
+        EXPECT_EQ(f.Command10.Caption(), "FIND next...");
+        EXPECT_EQ(f.new_search, 0);
+    }
+}
+
 TEST_F(DemoWindowTest, AccessKeyOfReplaceWay3IsGoneOnceTheKeywordBoxHadTheFocus) {
     Form1 &f = form();
     f.Text4.SetFocus();
