@@ -264,11 +264,15 @@ FormBase::FormBase() : dpi_(ScreenDpi()) {
 FormBase::~FormBase() {
     auto &forms = LiveForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-    if (hwnd_ != nullptr) {
-        // The window outlives its object no further than this.
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
+    DestroyForm();
+}
+
+void FormBase::DestroyForm() {
+    if (hwnd_ == nullptr) return;
+    // Destroyed with its object rather than by the user: no quit request.
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
 }
 
 std::string FormBase::Caption() const {
