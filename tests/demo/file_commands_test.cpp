@@ -72,6 +72,7 @@ TEST_P(LoadFile, FromTheFileMenuShowsTheLinesAndTheFileName) {
     AnswerNextOpenDialog(path);
     gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
     EXPECT_EQ(OpenDialogsShown(), 1);
+    EXPECT_EQ(LastOpenDialogFileType(), "Text Format files");
     ExpectNoMessageBox();
     EXPECT_EQ(f.Text1.Text(), GetParam().document);
     EXPECT_EQ(f.Caption(), path);
@@ -86,6 +87,7 @@ TEST_F(DemoWindowTest, CtrlOOpensTheSameDialog) {
     AnswerNextOpenDialog(path);
     gui::PressKey('O', gui::kCtrl);
     EXPECT_EQ(OpenDialogsShown(), 1);
+    EXPECT_EQ(LastOpenDialogFileType(), "Text Format files");
     EXPECT_EQ(form().Text1.Text(), "by key\r\n");
     EXPECT_EQ(form().Caption(), path);
 }
