@@ -297,6 +297,16 @@ TEST_F(DemoWindowTest, KeywordBoxRegainingTheFocusWithItsWindowIsNoNewSearch) {
     }
 }
 
+// Alt+F is claimed by the File menu and by the designed caption "&FIND";
+// while both stand, the button's access key is served.
+TEST_F(DemoWindowTest, AltFWorksTheFindButtonWhileItsCaptionHasTheAccessKey) {
+    Form1 &f = form();
+    f.Text4.SetFocus();
+    gui::PressKey('F', gui::kAlt);
+    EXPECT_TRUE(f.Command10.HasFocus());
+    TakeMessageBoxes();  // whatever the command itself shows
+}
+
 TEST_F(DemoWindowTest, AccessKeyOfReplaceWay3IsGoneOnceTheKeywordBoxHadTheFocus) {
     Form1 &f = form();
     f.Text4.SetFocus();
