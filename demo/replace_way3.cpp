@@ -1,0 +1,5 @@
+#include "form1.h"
+
+void Form1::Command4_MouseDown(int, int, float, float) {}
+
+void Form1::Command4_Click() {}
