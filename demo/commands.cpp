@@ -1,0 +1,60 @@
+#include "commands.h"
+
+#include "form1.h"
+
+#include <windows.h>
+
+namespace demo {
+
+void Box(const std::string &text)
+{
+    forms::MsgBox(text, MB_ICONEXCLAMATION | MB_OK, "Tarnwick.DLL DEMO");
+}
+
+std::string NumberText(int32_t n)
+{
+    return " " + std::to_string(n);
+}
+
+std::string ChangesText(int32_t count)
+{
+    return "There were " + NumberText(count) + " changes !";
+}
+
+void ShowSelStart(const forms::TextBox &document, const forms::Label &label)
+{
+    label.SetCaption(NumberText(document.SelStart()));
+}
+
+std::string Lowered(std::string text)
+{
+    if (!text.empty())
+        CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+void ReplaceSelection(const forms::TextBox &box, const std::string &replacement)
+{
+    SendMessageA(box.hWnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));
+}
+
+bool ReplaceMayStart(Form1 &form)
+{
+    form.find_dll();
+    if (form.dll_found == 0)
+        return false;
+    if (form.Text3.Text().empty() || form.Text4.Text().empty()) {
+        Box(kBoxEmptyText);
+        return false;
+    }
+    return true;
+}
+
+void BeginSearch(Form1 &form)
+{
+    if (form.new_search != 0)
+        form.next_start = 0;
+    form.new_search = 0;
+}
+
+} // namespace demo

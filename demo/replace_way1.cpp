@@ -1,0 +1,53 @@
+// Replace way 1: the FIND command selects, the document box replaces its
+// selection.
+#include "form1.h"
+
+#include "commands.h"
+
+void Form1::Command11_Click()
+{
+    if (!demo::ReplaceMayStart(*this))
+        return;
+    // Bound before anything changes, so a library that cannot be used stops
+    // the command here rather than inside its first search.
+    if (library.StrFind() == nullptr)
+        return;
+    const std::string replacement = Text4.Text();
+
+    if (Check11.Value() != 1) {
+        if (Command10.Caption() == "FINISH")
+            return;
+        Command10_Click();
+        if (Text1.SelLength() != 0) {
+            Text1.SetFocus();
+            demo::ReplaceSelection(Text1, replacement);
+        }
+        return;
+    }
+
+    // A replacement holding the keyword after its first character makes a
+    // new match with every pass; the growth bound ends such a run.
+    const int start_length = Text1.TextLength();
+    bool out_of_room = false;
+    int32_t count = 0;
+    for (;;) {
+        Command10_Click();
+        if (Text1.SelLength() == 0)
+            break;
+        demo::ReplaceSelection(Text1, replacement);
+        ++count;
+        Text1.SetFocus();
+        forms::DoEvents();
+        if (!IsWindow(Text1.hWnd()))
+            return;  // the window was closed meanwhile
+        if (Command10.Caption() == "FINISH")
+            break;
+        if (Text1.TextLength() - start_length >= demo::kSlack) {
+            out_of_room = true;
+            break;
+        }
+    }
+    Text2.SetText(demo::ChangesText(count));
+    if (out_of_room)
+        demo::Box(demo::kNoRoomText);
+}
