@@ -8,14 +8,13 @@ void Form1::Command11_Click()
 {
     if (!demo::ReplaceMayStart(*this))
         return;
-    // Bound before anything changes, so a library that cannot be used stops
-    // the command here rather than inside its first search.
-    if (library.StrFind() == nullptr)
-        return;
     const std::string replacement = Text4.Text();
 
+    // The library is bound before anything changes: should it fail, the
+    // search stops with its box, and the user's selection must not then be
+    // replaced as if nothing had been found.
     if (Check11.Value() != 1) {
-        if (Command10.Caption() == "FINISH")
+        if (Command10.Caption() == "FINISH" || library.StrFind() == nullptr)
             return;
         Command10_Click();
         if (Text1.SelLength() != 0) {
@@ -25,6 +24,8 @@ void Form1::Command11_Click()
         return;
     }
 
+    if (library.StrFind() == nullptr)
+        return;
     // A replacement holding the keyword after its first character makes a
     // new match with every pass; the growth bound ends such a run.
     const int start_length = Text1.TextLength();
