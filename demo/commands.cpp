@@ -8,22 +8,12 @@ namespace demo {
 
 void Box(const std::string &text)
 {
-    forms::MsgBox(text, MB_ICONEXCLAMATION | MB_OK, "Tarnwick.DLL DEMO");
-}
-
-std::string NumberText(int32_t n)
-{
-    return " " + std::to_string(n);
+    forms::MsgBox(text, kDemoBoxStyle, kDemoTitle);
 }
 
 std::string ChangesText(int32_t count)
 {
-    return "There were " + NumberText(count) + " changes !";
-}
-
-void ShowSelStart(const forms::TextBox &document, const forms::Label &label)
-{
-    label.SetCaption(NumberText(document.SelStart()));
+    return "There were " + Form1::NumberText(count) + " changes !";
 }
 
 std::string Lowered(std::string text)

@@ -23,14 +23,8 @@ inline constexpr char kNoRoomText[] =
 // The demo message box: exclamation icon, OK only, the demo's title.
 void Box(const std::string &text);
 
-// A number as the demo shows it: one blank, then the decimal digits.
-std::string NumberText(int32_t n);
-
 // The status line after a replace-all run.
 std::string ChangesText(int32_t count);
-
-// The caret label: the document box's selection start, read back from it.
-void ShowSelStart(const forms::TextBox &document, const forms::Label &label);
 
 // The same text lower-cased in the user's locale; the length is kept.
 std::string Lowered(std::string text);

@@ -35,7 +35,7 @@ void Form1::Command10_Click()
         Text1.SetFocus();
         Text1.SetSelStart(found_pos);
         Text1.SetSelLength(keyword_length);
-        demo::ShowSelStart(Text1, Label1);
+        UpdateCaretLabel();
     } else {
         Command10.SetCaption("FINISH");
         Text2.SetText(demo::kDoneText);

@@ -4,18 +4,6 @@
 
 namespace demo {
 
-std::string ErrorText(DWORD error)
-{
-    char text[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             error, 0, text, sizeof text, nullptr);
-    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' '))
-        --n;
-    if (n == 0)
-        return "Error " + std::to_string(error);
-    return std::string(text, n);
-}
-
 std::string SystemDirectory(GetSystemDirectoryFn get)
 {
     // Asked with too small a buffer, the call answers the size it needs,
@@ -61,13 +49,13 @@ FARPROC LibraryBinding::Resolve(const char *name)
         const std::string path = LibraryPath();
         if (path.empty()) {
             Box("Couldn't load tarnwick32.dll: the system directory is unknown.\r\n" +
-                ErrorText(GetLastError()));
+                forms::ErrorText(GetLastError()));
             return nullptr;
         }
         module_ = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         if (module_ == nullptr) {
             const DWORD error = GetLastError();
-            Box("Couldn't load " + path + " as a library:\r\n" + ErrorText(error));
+            Box("Couldn't load " + path + " as a library:\r\n" + forms::ErrorText(error));
             return nullptr;
         }
     }

@@ -15,10 +15,6 @@ namespace demo {
 using StrFindFn = decltype(&str_find);
 using StrReplaceFn = decltype(&str_replace);
 
-// The platform's description of an error code, without the line break that
-// FormatMessage puts at its end.
-std::string ErrorText(DWORD error);
-
 using GetSystemDirectoryFn = UINT(WINAPI *)(LPSTR, UINT);
 
 // The system directory as this 32-bit program sees it (SysWOW64 on 64-bit

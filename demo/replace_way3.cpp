@@ -72,5 +72,5 @@ void Form1::Command4_Click()
     Text1.SetFocus();
     Text1.SetSelStart(found_pos);
     Text1.SetSelLength(static_cast<int>(keyword.size()));
-    demo::ShowSelStart(Text1, Label1);
+    UpdateCaretLabel();
 }

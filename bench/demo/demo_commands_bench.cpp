@@ -62,6 +62,15 @@ void ReplaceWithPrimitives(const forms::TextBox &box, const std::string &keyword
     }
 }
 
+// Runs work with the box's repainting switched off, then paints it once.
+void HeldBack(const forms::TextBox &box, const std::function<void()> &work)
+{
+    SendMessageA(box.hWnd(), WM_SETREDRAW, FALSE, 0);
+    work();
+    SendMessageA(box.hWnd(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(box.hWnd(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 void Prepare(Form1 &form, const std::string &document, int replace_all)
 {
     form.Text1.SetText(document);
@@ -115,17 +124,15 @@ int main()
     Report("REPLACE way 1, Replace ALL, 100 KB, 1000 matches", t, Verdict(form.Text1.Text() == small_expected));
 
     Prepare(form, small, 1);
+    t = Seconds([&] { HeldBack(form.Text1, [&] { form.Command11_Click(); }); });
+    Report("REPLACE way 1, the same with repainting held back", t, Verdict(form.Text1.Text() == small_expected));
+
+    Prepare(form, small, 1);
     t = Seconds([&] { ReplaceWithPrimitives(form.Text1, "needle", "thread"); });
     Report("  beside: EM_SETSEL + EM_REPLACESEL per occurrence", t, Verdict(form.Text1.Text() == small_expected));
 
     Prepare(form, small, 1);
-    t = Seconds([&] {
-        SendMessageA(form.Text1.hWnd(), WM_SETREDRAW, FALSE, 0);
-        ReplaceWithPrimitives(form.Text1, "needle", "thread");
-        SendMessageA(form.Text1.hWnd(), WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(form.Text1.hWnd(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
-        UpdateWindow(form.Text1.hWnd());
-    });
+    t = Seconds([&] { HeldBack(form.Text1, [&] { ReplaceWithPrimitives(form.Text1, "needle", "thread"); }); });
     Report("  beside: the same with repainting held back", t, Verdict(form.Text1.Text() == small_expected));
     return 0;
 }
