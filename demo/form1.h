@@ -3,11 +3,16 @@
 #pragma once
 
 #include "forms.h"
+#include "library_binding.h"
 
 #include <cstdint>
 #include <string>
 
-class Form1 {
+// Title and style (OK button, exclamation icon: 48) of the demo's message boxes.
+constexpr const char *kDemoTitle = "Tarnwick.DLL DEMO";
+constexpr unsigned kDemoBoxStyle = MB_OK | MB_ICONEXCLAMATION;
+
+class Form1 : public forms::FormBase {
 public:
     // Controls, by their names on the form.
     forms::TextBox Text1;        // document box
@@ -32,6 +37,10 @@ public:
     std::string crlf;        // line break the file loader appends
     int32_t pressed_half = 0;  // 1 left (YES), 2 right (NO), 0 no press yet
 
+    // Creates the window with its designed controls and runs Form_Load.
+    // False on failure, with GetLastError set.  Show() then opens it.
+    bool Create();
+
     // Event handlers.
     void Form_Load();
     void Text1_KeyUp();
@@ -50,4 +59,30 @@ public:
 
     // Library presence check run by every find and replace command.
     void find_dll();
+    // The library, bound at the first call of each export.
+    demo::LibraryBinding library;
+
+    // A number as the demo shows it: one blank, then the decimal digits.
+    static std::string NumberText(int32_t number);
+    // Sets Label1 to Text1's selection start, read back from the box, in
+    // that form.
+    void UpdateCaretLabel();
+
+    // The document box's text limit: documents up to this many characters
+    // load and can be edited.
+    static constexpr int kDocumentLimit = 64 * 1024 * 1024;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+    LRESULT ControlMessage(HWND control, int id, UINT message, WPARAM wparam, LPARAM lparam) override;
+
+private:
+    LRESULT Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT Command4Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
+
+    forms::GdiObject<HFONT> status_font_;
+    forms::GdiObject<HFONT> logo_font_;
+    forms::GdiObject<HBRUSH> status_brush_;
+    bool keyboard_click_ = false;  // Command4 is being clicked by BM_CLICK, not the mouse
 };

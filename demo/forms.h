@@ -13,6 +13,14 @@ namespace forms {
 int TwipsToPixels(int twips, int dpi);
 // Pixels to twips at the given DPI.
 double PixelsToTwips(double pixels, int dpi);
+// The DPI the forms are laid out at.  The program is system DPI aware, so
+// this is the screen's DPI, read once.
+int ScreenDpi();
+
+// A place and size in twips, as a form designer gives them.
+struct TwipsRect {
+    int left, top, width, height;
+};
 
 class Control {
 public:
@@ -46,6 +54,8 @@ public:
 };
 
 // Values as the commands read them: 0 unchecked, 1 checked, 2 grayed.
+// A click toggles between unchecked and checked (grayed turns unchecked);
+// only the program sets grayed.
 class CheckBox : public Control {
 public:
     int Value() const;
@@ -59,12 +69,14 @@ public:
 };
 
 // The open-file dialog (GetOpenFileNameA).  Filter uses the "Description|pattern"
-// form; ShowOpen returns false when the user cancels.
+// form; ShowOpen returns false when the user cancels or the dialog fails,
+// and then Error holds the dialog's error code (0 for a cancel).
 class CommonDialog {
 public:
     std::string Filter;
     std::string FileName;
     HWND Owner = nullptr;
+    unsigned long Error = 0;
     bool ShowOpen();
 };
 
@@ -73,5 +85,115 @@ int MsgBox(const std::string &prompt, unsigned style, const std::string &title);
 
 // Lets pending user-interface events run, then returns.
 void DoEvents();
+
+// Hands one queued message on the way the program's message loop does:
+// the form's accelerators first, then its key preview, then the dialog
+// manager's keyboard handling (Tab, access keys), else translate and
+// dispatch.  The message loop, DoEvents and the GUI tests all use it.
+void ProcessMessage(MSG &msg);
+
+// The system's text for a Win32 error code, without the trailing line break.
+std::string ErrorText(unsigned long error);
+
+// Draws an owner-drawn push button with the given background colour: its
+// caption with the access-key underline (hidden while keyboard cues are
+// off), a raised edge that sinks while pressed, and the focus rectangle.
+void DrawColouredButton(const DRAWITEMSTRUCT &item, COLORREF background);
+
+// Owns a GDI object and deletes it.
+template <typename Handle>
+class GdiObject {
+public:
+    GdiObject() = default;
+    explicit GdiObject(Handle handle) : handle_(handle) {}
+    GdiObject(const GdiObject &) = delete;
+    GdiObject &operator=(const GdiObject &) = delete;
+    GdiObject &operator=(Handle handle) {
+        reset();
+        handle_ = handle;
+        return *this;
+    }
+    ~GdiObject() { reset(); }
+    Handle get() const { return handle_; }
+
+private:
+    void reset() {
+        if (handle_ != nullptr) DeleteObject(handle_);
+        handle_ = nullptr;
+    }
+    Handle handle_ = nullptr;
+};
+
+// A font of the given face and size in points (fractions allowed) at the
+// given DPI.
+HFONT CreatePointFont(const char *face, double points, int weight, int dpi);
+// Whether the system serves `face` with another face standing in for it.
+bool IsStandInFont(HFONT font, const char *face);
+
+// A top-level window with a menu bar, accelerators and child controls laid
+// out in twips.  One object per window: the window procedure forwards every
+// message to HandleMessage, and the messages of subclassed controls to
+// ControlMessage.  Controls are created in tab order, so the dialog
+// manager's Tab key follows it.
+class FormBase {
+public:
+    FormBase();
+    virtual ~FormBase();
+    FormBase(const FormBase &) = delete;
+    FormBase &operator=(const FormBase &) = delete;
+
+    HWND hWnd() const { return hwnd_; }
+    std::string Caption() const;
+    void SetCaption(const std::string &caption) const;
+
+    // On: the form sees key presses before its controls do (PreviewKey).
+    bool KeyPreview = false;
+
+    // Accelerators, key preview and dialog keys for one message; true when
+    // the message has been handled and must not be dispatched.
+    bool PreTranslateMessage(MSG &msg);
+
+    // Shows the window and gives the focus to the first control of the tab
+    // order that can take it.
+    void Show(int show_command) const;
+
+protected:
+    // Creates the window with its client area at `client` (twips, from the
+    // screen's top-left corner); the menu, accelerator and icon come from
+    // the program's resources.  False on failure, with GetLastError set.
+    bool CreateForm(const char *caption, TwipsRect client, int menu_id, int accel_id, int icon_id,
+                    DWORD style);
+    // Creates one child control at its designed place, with the form's
+    // default font.  False on failure, with GetLastError set.
+    bool CreateControl(Control &control, const char *window_class, const char *caption, DWORD style,
+                       DWORD ex_style, int id, TwipsRect place);
+    // Routes the control's messages through ControlMessage.
+    bool Subclass(const Control &control, int id);
+    // Default processing of a subclassed control's message.
+    static LRESULT DefControlProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
+
+    // Messages of the window; the default is DefWindowProc.
+    virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+    // Messages of a subclassed control; the default passes them on.
+    virtual LRESULT ControlMessage(HWND control, int id, UINT message, WPARAM wparam, LPARAM lparam);
+    // Key messages of the window and its controls, seen first when
+    // KeyPreview is on; true swallows the message.
+    virtual bool PreviewKey(const MSG &msg);
+
+    int dpi() const { return dpi_; }
+    HFONT default_font() const { return default_font_.get(); }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                         UINT_PTR id, DWORD_PTR ref);
+    LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
+
+    HWND hwnd_ = nullptr;
+    HACCEL accel_ = nullptr;
+    HWND saved_focus_ = nullptr;  // the control to give the focus back on activation
+    int dpi_;
+    GdiObject<HFONT> default_font_;
+};
 
 } // namespace forms

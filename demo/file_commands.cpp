@@ -1,0 +1,63 @@
+// The commands that do not involve the library: loading a text file, the
+// About box and Exit.
+#include "form1.h"
+
+#include "text_file.h"
+
+namespace {
+
+const char kMakerTagLine[] = "Q7 - small tools for plain text";
+const char kAboutVersionLine[] = " Tarnwick.DLL version 0.1";
+
+// A file that does not load leaves everything as it was and says why.
+void ReportLoadFailure(const std::string &name, const std::string &reason) {
+    forms::MsgBox("Couldn't load file " + name + "\r\n" + reason, kDemoBoxStyle, kDemoTitle);
+}
+
+} // namespace
+
+void Form1::open_new_file_Click() {
+    CommonDialog1.Filter = "Text Format files|*.txt";
+    CommonDialog1.Owner = hWnd();
+    if (!CommonDialog1.ShowOpen()) {
+        // A cancel changes nothing; a failing dialog says so.
+        if (CommonDialog1.Error != 0)
+            forms::MsgBox("The open dialog failed (error " + std::to_string(CommonDialog1.Error) + ").",
+                          kDemoBoxStyle, kDemoTitle);
+        return;
+    }
+    const std::string &name = CommonDialog1.FileName;
+    std::string bytes, error;
+    if (!ReadWholeFile(name, kDocumentLimit, bytes, error)) {
+        ReportLoadFailure(name, error);
+        return;
+    }
+    // The document box would silently end the text at the first NUL.
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string::npos) {
+        ReportLoadFailure(name, "It holds a NUL byte (at byte " + std::to_string(nul) +
+                                    "); only text files can be loaded.");
+        return;
+    }
+    std::string document = DocumentFromFileBytes(bytes);
+    bytes = std::string();  // give the memory back before the box copies the text
+    if (document.size() > static_cast<size_t>(kDocumentLimit)) {
+        ReportLoadFailure(name, "Its text is longer than the document box can hold.");
+        return;
+    }
+    Text1.SetText(document);
+    SetCaption(name);
+}
+
+void Form1::exit_Click() {
+    // Destroying the window ends the message loop and with it the program.
+    DestroyWindow(hWnd());
+}
+
+void Form1::about_Click() {
+    forms::MsgBox(std::string(kMakerTagLine) + "\r\n" + kAboutVersionLine, kDemoBoxStyle, kDemoTitle);
+}
+
+void Form1::Label2_Click() {
+    about_Click();
+}

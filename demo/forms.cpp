@@ -1,0 +1,448 @@
+#include "forms.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace forms {
+namespace {
+
+const char kFormClass[] = "TarnwickForm";
+
+// Forms alive in this process, in creation order: ProcessMessage offers
+// each message to them.
+std::vector<FormBase *> &LiveForms() {
+    static std::vector<FormBase *> forms;
+    return forms;
+}
+
+std::string WindowText(HWND hwnd) {
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd)), '\0');
+    if (!text.empty()) {
+        // GetWindowTextA counts the terminating NUL in its buffer size.
+        int got = GetWindowTextA(hwnd, &text[0], static_cast<int>(text.size()) + 1);
+        text.resize(static_cast<size_t>(std::max(got, 0)));
+    }
+    return text;
+}
+
+bool IsKeyMessage(UINT message) {
+    return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+}
+
+} // namespace
+
+int TwipsToPixels(int twips, int dpi) {
+    return MulDiv(twips, dpi, 1440);
+}
+
+double PixelsToTwips(double pixels, int dpi) {
+    return pixels * 1440.0 / dpi;
+}
+
+int ScreenDpi() {
+    static const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        int value = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+        if (screen != nullptr) ReleaseDC(nullptr, screen);
+        return value > 0 ? value : 96;
+    }();
+    return dpi;
+}
+
+void Control::SetFocus() const {
+    ::SetFocus(hwnd_);
+}
+
+bool Control::HasFocus() const {
+    return hwnd_ != nullptr && GetFocus() == hwnd_;
+}
+
+std::string TextBox::Text() const {
+    return WindowText(hwnd_);
+}
+
+void TextBox::SetText(const std::string &text) const {
+    SetWindowTextA(hwnd_, text.c_str());
+}
+
+int TextBox::TextLength() const {
+    return GetWindowTextLengthA(hwnd_);
+}
+
+int TextBox::SelStart() const {
+    DWORD start = 0, end = 0;
+    SendMessageA(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(start);
+}
+
+void TextBox::SetSelStart(int start) const {
+    SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
+    SendMessageA(hwnd_, EM_SCROLLCARET, 0, 0);
+}
+
+int TextBox::SelLength() const {
+    DWORD start = 0, end = 0;
+    SendMessageA(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end - start);
+}
+
+void TextBox::SetSelLength(int length) const {
+    int start = SelStart();
+    SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + length));
+    SendMessageA(hwnd_, EM_SCROLLCARET, 0, 0);
+}
+
+std::string CommandButton::Caption() const {
+    return WindowText(hwnd_);
+}
+
+void CommandButton::SetCaption(const std::string &caption) const {
+    SetWindowTextA(hwnd_, caption.c_str());
+}
+
+double CommandButton::Width() const {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return PixelsToTwips(r.right - r.left, ScreenDpi());
+}
+
+int CheckBox::Value() const {
+    return static_cast<int>(SendMessageA(hwnd_, BM_GETCHECK, 0, 0));
+}
+
+void CheckBox::SetValue(int value) const {
+    SendMessageA(hwnd_, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}
+
+std::string Label::Caption() const {
+    return WindowText(hwnd_);
+}
+
+void Label::SetCaption(const std::string &caption) const {
+    SetWindowTextA(hwnd_, caption.c_str());
+}
+
+bool CommonDialog::ShowOpen() {
+    // "Description|pattern|..." becomes the NUL-separated, doubly
+    // NUL-terminated list the dialog wants.
+    std::string filter = Filter;
+    std::replace(filter.begin(), filter.end(), '|', '\0');
+    filter.append(2, '\0');
+    std::vector<char> name(32768, '\0');
+    FileName.copy(name.data(), name.size() - 1);
+
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = Owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = static_cast<DWORD>(name.size());
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameA(&ofn)) {
+        Error = CommDlgExtendedError();
+        return false;
+    }
+    Error = 0;
+    FileName = name.data();
+    return true;
+}
+
+int MsgBox(const std::string &prompt, unsigned style, const std::string &title) {
+    return MessageBoxA(GetActiveWindow(), prompt.c_str(), title.c_str(), style);
+}
+
+void DoEvents() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Leave the quit request for the message loop that owns it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        ProcessMessage(msg);
+    }
+}
+
+void ProcessMessage(MSG &msg) {
+    // Copy: a handler may create or destroy forms.
+    std::vector<FormBase *> forms = LiveForms();
+    for (FormBase *form : forms) {
+        if (form->PreTranslateMessage(msg)) return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
+std::string ErrorText(unsigned long error) {
+    char *buffer = nullptr;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, error, 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
+    std::string text = n != 0 && buffer != nullptr ? std::string(buffer, n) : std::string();
+    if (buffer != nullptr) LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    if (text.empty()) text = "error " + std::to_string(error);
+    return text;
+}
+
+void DrawColouredButton(const DRAWITEMSTRUCT &item, COLORREF background) {
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+
+    GdiObject<HBRUSH> brush(CreateSolidBrush(background));
+    FillRect(dc, &r, brush.get());
+    DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+
+    RECT text = r;
+    InflateRect(&text, -2, -2);
+    if (pressed) OffsetRect(&text, 1, 1);
+    HGDIOBJ old_font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    if ((item.itemState & ODS_NOACCEL) != 0) format |= DT_HIDEPREFIX;
+    std::string caption = WindowText(item.hwndItem);
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &text, format);
+    SelectObject(dc, old_font);
+
+    if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+        RECT focus = r;
+        InflateRect(&focus, -3, -3);
+        SetTextColor(dc, RGB(0, 0, 0));
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+HFONT CreatePointFont(const char *face, double points, int weight, int dpi) {
+    LOGFONTA lf{};
+    lf.lfHeight = -static_cast<LONG>(std::lround(points * dpi / 72.0));
+    lf.lfWeight = weight;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfOutPrecision = OUT_TT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lstrcpynA(lf.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectA(&lf);
+}
+
+bool IsStandInFont(HFONT font, const char *face) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    std::vector<char> metrics(GetOutlineTextMetricsA(dc, 0, nullptr));
+    bool stand_in = false;
+    if (metrics.size() >= sizeof(OUTLINETEXTMETRICA) &&
+        GetOutlineTextMetricsA(dc, static_cast<UINT>(metrics.size()),
+                               reinterpret_cast<OUTLINETEXTMETRICA *>(metrics.data())) != 0) {
+        // The face name is the font file's own; the family name may be the
+        // requested one when a substitute serves.
+        const auto *otm = reinterpret_cast<const OUTLINETEXTMETRICA *>(metrics.data());
+        const char *served = metrics.data() + reinterpret_cast<size_t>(otm->otmpFaceName);
+        stand_in = _strnicmp(served, face, strlen(face)) != 0;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return stand_in;
+}
+
+FormBase::FormBase() : dpi_(ScreenDpi()) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        default_font_ = CreateFontIndirectA(&metrics.lfMessageFont);
+    LiveForms().push_back(this);
+}
+
+FormBase::~FormBase() {
+    auto &forms = LiveForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    if (hwnd_ != nullptr) {
+        // The window outlives its object no further than this.
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+}
+
+std::string FormBase::Caption() const {
+    return WindowText(hwnd_);
+}
+
+void FormBase::SetCaption(const std::string &caption) const {
+    SetWindowTextA(hwnd_, caption.c_str());
+}
+
+bool FormBase::PreTranslateMessage(MSG &msg) {
+    if (hwnd_ == nullptr || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+    if (accel_ != nullptr && TranslateAcceleratorA(hwnd_, accel_, &msg)) return true;
+    if (KeyPreview && IsKeyMessage(msg.message) && PreviewKey(msg)) return true;
+    return IsDialogMessageA(hwnd_, &msg) != FALSE;
+}
+
+void FormBase::Show(int show_command) const {
+    ShowWindow(hwnd_, show_command);
+    UpdateWindow(hwnd_);
+    HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    if (first != nullptr) ::SetFocus(first);
+}
+
+bool FormBase::CreateForm(const char *caption, TwipsRect client, int menu_id, int accel_id, int icon_id,
+                          DWORD style) {
+    static const bool common_controls = [] {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        return InitCommonControlsEx(&controls) != FALSE;
+    }();
+    if (!common_controls) return false;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA wc{};
+    if (!GetClassInfoExA(instance, kFormClass, &wc)) {
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = WindowProc;
+        wc.hInstance = instance;
+        wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(icon_id), IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+        wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(icon_id), IMAGE_ICON,
+                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kFormClass;
+        if (!RegisterClassExA(&wc)) return false;
+    }
+    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(menu_id));
+    accel_ = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(accel_id));
+    if (menu == nullptr || accel_ == nullptr) return false;
+
+    // The designed place is the client area's; the frame goes around it.
+    RECT r{TwipsToPixels(client.left, dpi_), TwipsToPixels(client.top, dpi_),
+           TwipsToPixels(client.left + client.width, dpi_), TwipsToPixels(client.top + client.height, dpi_)};
+    AdjustWindowRectEx(&r, style, TRUE, 0);
+    HWND hwnd = CreateWindowExA(0, kFormClass, caption, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                nullptr, menu, instance, this);
+    if (hwnd == nullptr) {
+        DWORD error = GetLastError();
+        DestroyMenu(menu);
+        SetLastError(error);
+        return false;
+    }
+    return true;
+}
+
+bool FormBase::CreateControl(Control &control, const char *window_class, const char *caption, DWORD style,
+                             DWORD ex_style, int id, TwipsRect place) {
+    // Places convert edge by edge, so neighbours that touch in twips touch
+    // in pixels too.
+    int left = TwipsToPixels(place.left, dpi_), top = TwipsToPixels(place.top, dpi_);
+    int right = TwipsToPixels(place.left + place.width, dpi_);
+    int bottom = TwipsToPixels(place.top + place.height, dpi_);
+    HWND hwnd = CreateWindowExA(ex_style, window_class, caption, style | WS_CHILD | WS_VISIBLE, left, top,
+                                right - left, bottom - top, hwnd_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                nullptr);
+    if (hwnd == nullptr) return false;
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(default_font_.get()), FALSE);
+    control.hwnd_ = hwnd;
+    return true;
+}
+
+bool FormBase::Subclass(const Control &control, int id) {
+    return SetWindowSubclass(control.hWnd(), SubclassProc, static_cast<UINT_PTR>(id),
+                             reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+}
+
+LRESULT FormBase::DefControlProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefSubclassProc(control, message, wparam, lparam);
+}
+
+LRESULT FormBase::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProcA(hwnd_, message, wparam, lparam);
+}
+
+LRESULT FormBase::ControlMessage(HWND control, int, UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefControlProc(control, message, wparam, lparam);
+}
+
+bool FormBase::PreviewKey(const MSG &) {
+    return false;
+}
+
+LRESULT FormBase::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_ACTIVATE:
+        // Like a dialog: the focus leaves with the window and comes back to
+        // the same control.
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(hwnd_, focus)) saved_focus_ = focus;
+        } else if (saved_focus_ != nullptr && IsWindow(saved_focus_)) {
+            ::SetFocus(saved_focus_);
+        }
+        return 0;
+    case WM_COMMAND: {
+        // A three-state check box clicked by the user toggles between
+        // unchecked and checked; the program alone sets grayed.
+        HWND control = reinterpret_cast<HWND>(lparam);
+        if (control != nullptr && HIWORD(wparam) == BN_CLICKED &&
+            (GetWindowLongPtrA(control, GWL_STYLE) & BS_TYPEMASK) == BS_3STATE) {
+            LRESULT state = SendMessageA(control, BM_GETCHECK, 0, 0);
+            SendMessageA(control, BM_SETCHECK, state == BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
+        break;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+    return HandleMessage(message, wparam, lparam);
+}
+
+LRESULT CALLBACK FormBase::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto *form = static_cast<FormBase *>(reinterpret_cast<CREATESTRUCTA *>(lparam)->lpCreateParams);
+        form->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto *form = reinterpret_cast<FormBase *>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (form == nullptr) return DefWindowProcA(hwnd, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        form->hwnd_ = nullptr;
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+    // No exception may unwind through the system's code.
+    try {
+        return form->Dispatch(message, wparam, lparam);
+    } catch (const std::exception &e) {
+        MessageBoxA(hwnd, e.what(), "Tarnwick.DLL DEMO", MB_OK | MB_ICONEXCLAMATION);
+    } catch (...) {
+        MessageBeep(MB_ICONEXCLAMATION);
+    }
+    return 0;
+}
+
+LRESULT CALLBACK FormBase::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                        DWORD_PTR ref) {
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, SubclassProc, id);
+        return DefSubclassProc(hwnd, message, wparam, lparam);
+    }
+    auto *form = reinterpret_cast<FormBase *>(ref);
+    try {
+        return form->ControlMessage(hwnd, static_cast<int>(id), message, wparam, lparam);
+    } catch (const std::exception &e) {
+        MessageBoxA(GetParent(hwnd), e.what(), "Tarnwick.DLL DEMO", MB_OK | MB_ICONEXCLAMATION);
+    } catch (...) {
+        MessageBeep(MB_ICONEXCLAMATION);
+    }
+    return 0;
+}
+
+} // namespace forms
