@@ -14,6 +14,8 @@ constexpr unsigned kDemoBoxStyle = MB_OK | MB_ICONEXCLAMATION;
 
 class Form1 : public forms::FormBase {
 public:
+    ~Form1() override { DestroyForm(); }
+
     // Controls, by their names on the form.
     forms::TextBox Text1;        // document box
     forms::TextBox Text2;        // status line

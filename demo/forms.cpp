@@ -264,11 +264,15 @@ FormBase::FormBase() : dpi_(ScreenDpi()) {
 FormBase::~FormBase() {
     auto &forms = LiveForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-    if (hwnd_ != nullptr) {
-        // The window outlives its object no further than this.
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
+    DestroyForm();
+}
+
+void FormBase::DestroyForm() {
+    if (hwnd_ == nullptr) return;
+    // Destroyed with its object rather than by the user: no quit request.
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
 }
 
 std::string FormBase::Caption() const {
@@ -381,10 +385,15 @@ LRESULT FormBase::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
             HWND focus = GetFocus();
             if (focus != nullptr && IsChild(hwnd_, focus)) saved_focus_ = focus;
         } else if (saved_focus_ != nullptr && IsWindow(saved_focus_)) {
+            restoring_focus_ = true;
             ::SetFocus(saved_focus_);
+            restoring_focus_ = false;
         }
         return 0;
     case WM_COMMAND: {
+        // A control that only gets the focus back with its window, after a
+        // message box or the open dialog, say, has not been given the focus.
+        if (restoring_focus_ && HIWORD(wparam) == EN_SETFOCUS) return 0;
         // A three-state check box clicked by the user toggles between
         // unchecked and checked; the program alone sets grayed.
         HWND control = reinterpret_cast<HWND>(lparam);

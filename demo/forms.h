@@ -172,6 +172,10 @@ protected:
     // Default processing of a subclassed control's message.
     static LRESULT DefControlProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
 
+    // Destroys the window now; a form whose handlers use its own members
+    // calls this in its destructor, before they go.
+    void DestroyForm();
+
     // Messages of the window; the default is DefWindowProc.
     virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
     // Messages of a subclassed control; the default passes them on.
@@ -192,6 +196,7 @@ private:
     HWND hwnd_ = nullptr;
     HACCEL accel_ = nullptr;
     HWND saved_focus_ = nullptr;  // the control to give the focus back on activation
+    bool restoring_focus_ = false;  // giving it back now
     int dpi_;
     GdiObject<HFONT> default_font_;
 };

@@ -20,6 +20,7 @@ struct DialogState {
     bool open_answered = false;
     int open_ticks = 0;
     int open_dialogs = 0;
+    std::string open_filter;  // the file type the last open dialog showed
     std::vector<std::string> failures;  // reported by the fixture at TearDown
     bool quit = false;
     std::vector<std::string> temp_files, temp_dirs;
@@ -28,6 +29,8 @@ DialogState g;
 
 const int kFileNameCombo = 0x047c;  // cmb13 of the common dialog templates
 const int kFileNameEdit = 0x0480;   // edt1
+const int kFileTypeCombo = 0x0470;  // cmb1: the filter's descriptions
+const UINT kSystemTimer = 0x0118;   // the system's own timers (caret blinking, mouse tracking)
 
 std::string ClassName(HWND hwnd) {
     char name[64] = {};
@@ -137,6 +140,16 @@ void SendCharacter(char c);
 void DriveOpenDialog(HWND dialog) {
     if (!g.open_answered) {
         g.open_answered = true;
+        if (HWND types = DescendantById(dialog, kFileTypeCombo)) {
+            const LRESULT item = SendMessageA(types, CB_GETCURSEL, 0, 0);
+            const LRESULT length = item >= 0 ? SendMessageA(types, CB_GETLBTEXTLEN, item, 0) : CB_ERR;
+            if (length >= 0) {
+                std::string text(static_cast<size_t>(length) + 1, '\0');
+                SendMessageA(types, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(&text[0]));
+                text.resize(static_cast<size_t>(length));
+                g.open_filter = text;
+            }
+        }
         if (g.open_answers.empty()) {
             g.failures.push_back("an open dialog was shown with no answer waiting; cancelled it");
             PressDialogButton(dialog, IDCANCEL);
@@ -257,20 +270,23 @@ void SendCharacter(char c) {
 } // namespace
 
 void Pump() {
-    // Until the queue has stayed empty for a moment: input and the
-    // messages it causes arrive in steps.
+    // Until nothing but timers has come for a moment: input and the
+    // messages it causes arrive in steps, while the controls' own timers
+    // (caret, hover tracking) never stop.
+    const DWORD kQuiet = 40;
+    DWORD last_event = GetTickCount();
     MSG msg;
-    for (int quiet = 0; quiet < 2;) {
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            quiet = 0;
-            if (msg.message == WM_QUIT) {
-                g.quit = true;
-                continue;
-            }
-            forms::ProcessMessage(msg);
-        } else if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT) == WAIT_TIMEOUT) {
-            ++quiet;
+    while (GetTickCount() - last_event < kQuiet) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            continue;
         }
+        if (msg.message != WM_TIMER && msg.message != kSystemTimer) last_event = GetTickCount();
+        if (msg.message == WM_QUIT) {
+            g.quit = true;
+            continue;
+        }
+        forms::ProcessMessage(msg);
     }
 }
 
@@ -430,6 +446,10 @@ void DemoWindowTest::CancelNextOpenDialog() {
 
 int DemoWindowTest::OpenDialogsShown() const {
     return g.open_dialogs;
+}
+
+std::string DemoWindowTest::LastOpenDialogFileType() const {
+    return g.open_filter;
 }
 
 bool DemoWindowTest::QuitRequested() const {

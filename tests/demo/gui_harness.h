@@ -88,6 +88,8 @@ protected:
     void CancelNextOpenDialog();
     // Open dialogs shown since the test started.
     int OpenDialogsShown() const;
+    // The file type (the filter's description) the last open dialog offered.
+    std::string LastOpenDialogFileType() const;
 
     // True once the program has asked to end (WM_QUIT).
     bool QuitRequested() const;

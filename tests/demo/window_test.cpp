@@ -6,6 +6,9 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using gui::DemoWindowTest;
@@ -32,11 +35,84 @@ TEST_F(DemoWindowTest, StartsWithTheDesignedStateAndTheFocusInTheStatusLine) {
     EXPECT_EQ(f.pressed_half, 0);
 }
 
-} // namespace
+int Pixels(int twips) {
+    return MulDiv(twips, forms::ScreenDpi(), 1440);
+}
 
-namespace {
+TEST_F(DemoWindowTest, ControlsStandAtTheirDesignedPlaces) {
+    Form1 &f = form();
+    POINT origin{0, 0};
+    ClientToScreen(f.hWnd(), &origin);
+    EXPECT_EQ(origin.x, Pixels(1620));
+    EXPECT_EQ(origin.y, Pixels(1740));
+    RECT client{};
+    GetClientRect(f.hWnd(), &client);
+    EXPECT_EQ(client.right, Pixels(6300));
+    EXPECT_EQ(client.bottom, Pixels(6360));
 
-using gui::DemoWindowTest;
+    const struct {
+        const char *name;
+        const forms::Control *control;
+        int left, top, width, height;  // twips
+    } designed[] = {
+        {"Text1", &f.Text1, 0, 0, 6270, 4650},           {"Text2", &f.Text2, 0, 4680, 6285, 390},
+        {"Command10", &f.Command10, 0, 5115, 1695, 300}, {"Text3", &f.Text3, 1800, 5115, 3660, 345},
+        {"Label1", &f.Label1, 5670, 5100, 615, 285},     {"Command11", &f.Command11, 0, 5430, 1695, 300},
+        {"Label2", &f.Label2, 5520, 5400, 735, 675},     {"Check11", &f.Check11, 4050, 5610, 1410, 225},
+        {"Check10", &f.Check10, 1845, 5640, 1380, 195},  {"Command1", &f.Command1, 0, 5730, 1695, 285},
+        {"Text4", &f.Text4, 1800, 6000, 3660, 330},      {"Command4", &f.Command4, 0, 6030, 1695, 285},
+    };
+    for (const auto &d : designed) {
+        const RECT r = gui::ControlRect(*d.control);
+        EXPECT_EQ(r.left, Pixels(d.left)) << d.name;
+        EXPECT_EQ(r.top, Pixels(d.top)) << d.name;
+        EXPECT_EQ(r.right, Pixels(d.left + d.width)) << d.name;
+        EXPECT_EQ(r.bottom, Pixels(d.top + d.height)) << d.name;
+    }
+    // The width in twips, as the pressed-half test of REPLACE way 3 reads it.
+    EXPECT_NEAR(f.Command4.Width(), 1695, 1440.0 / forms::ScreenDpi());
+}
+
+TEST_F(DemoWindowTest, StatusLineAndLogoUseTheirDesignedFonts) {
+    Form1 &f = form();
+    const struct {
+        const char *name;
+        const forms::Control *control;
+        const char *face;
+        double points;
+        std::vector<LONG> weights;  // Arial Black may be served by a bold stand-in
+    } fonts[] = {
+        {"Text2", &f.Text2, "Arial", 11.25, {FW_BOLD}},
+        {"Label2", &f.Label2, "Arial Black", 24, {FW_NORMAL, FW_BOLD}},
+    };
+    for (const auto &font : fonts) {
+        LOGFONTA lf{};
+        HFONT handle = reinterpret_cast<HFONT>(SendMessageA(font.control->hWnd(), WM_GETFONT, 0, 0));
+        ASSERT_EQ(GetObjectA(handle, sizeof lf, &lf), static_cast<int>(sizeof lf)) << font.name;
+        EXPECT_STREQ(lf.lfFaceName, font.face) << font.name;
+        EXPECT_EQ(lf.lfHeight, -static_cast<LONG>(font.points * forms::ScreenDpi() / 72 + 0.5)) << font.name;
+        EXPECT_NE(std::find(font.weights.begin(), font.weights.end(), lf.lfWeight), font.weights.end()) << font.name;
+    }
+}
+
+bool ShowsColour(HWND window, COLORREF colour) {
+    RECT r{};
+    GetClientRect(window, &r);
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (gui::ScreenPixel(window, POINT{x, y}) == colour) return true;
+    return false;
+}
+
+TEST_F(DemoWindowTest, FindButtonIsRedAndTheStatusLineRedOnLightYellow) {
+    Form1 &f = form();
+    f.Text2.SetText("READY");
+    gui::Pump();
+    EXPECT_EQ(gui::ScreenPixel(f.Command10.hWnd(), POINT{4, 4}), RGB(255, 0, 0));
+    EXPECT_EQ(gui::ScreenPixel(f.Text2.hWnd(), POINT{2, 2}), RGB(255, 255, 128));
+    EXPECT_TRUE(ShowsColour(f.Text2.hWnd(), RGB(255, 0, 0))) << "no red text in the status line";
+    EXPECT_FALSE(ShowsColour(f.Text3.hWnd(), RGB(255, 0, 0))) << "red where it does not belong";
+}
 
 TEST_F(DemoWindowTest, TabKeyFollowsTheTabOrderBothWays) {
     Form1 &f = form();
@@ -53,22 +129,236 @@ TEST_F(DemoWindowTest, TabKeyFollowsTheTabOrderBothWays) {
     }
 }
 
-TEST_F(DemoWindowTest, KeyPressInTheKeywordBoxShowsReadyFromTheSecondCharacter) {
-    Form1 &f = form();
-    gui::Click(f.Text3);
-    gui::TypeText("a");
-    EXPECT_EQ(f.Text2.Text(), "");
-    gui::TypeText("b");
-    EXPECT_EQ(f.Text2.Text(), "READY");
-    EXPECT_EQ(f.Text3.Text(), "ab");
+TEST_F(DemoWindowTest, MenusHaveTheirCaptionsAccessKeysAndShortcut) {
+    HMENU bar = GetMenu(form().hWnd());
+    ASSERT_EQ(GetMenuItemCount(bar), 2);
+    const struct {
+        int position;
+        const char *caption;
+        std::vector<std::pair<UINT, std::string>> items;  // ID 0: separator
+    } menus[] = {
+        {0, "&File", {{IDM_OPEN_NEW_FILE, "Open New file...\tCtrl+O"}, {0, ""}, {IDM_EXIT, "E&xit"}}},
+        {1, "Help", {{IDM_ABOUT, "About"}}},
+    };
+    for (const auto &m : menus) {
+        char caption[64] = {};
+        GetMenuStringA(bar, static_cast<UINT>(m.position), caption, sizeof caption, MF_BYPOSITION);
+        EXPECT_STREQ(caption, m.caption);
+        HMENU popup = GetSubMenu(bar, m.position);
+        ASSERT_EQ(GetMenuItemCount(popup), static_cast<int>(m.items.size())) << m.caption;
+        for (size_t i = 0; i < m.items.size(); ++i) {
+            const UINT state = GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION);
+            if (m.items[i].first == 0) {
+                EXPECT_NE(state & MF_SEPARATOR, 0u) << m.caption << " item " << i;
+                continue;
+            }
+            EXPECT_EQ(GetMenuItemID(popup, static_cast<int>(i)), m.items[i].first) << m.caption << " item " << i;
+            EXPECT_EQ(gui::MenuItemCaption(form().hWnd(), m.items[i].first), m.items[i].second);
+        }
+    }
 }
 
-TEST_F(DemoWindowTest, CaretLabelAfterAClickInTheDocument) {
-    Form1 &f = form();
-    f.Text1.SetText("abc\r\ndef");
-    const LRESULT at = SendMessageA(f.Text1.hWnd(), EM_POSFROMCHAR, 5, 0);
+// Caret label updates: a click or a key released in the document box.
+struct CaretCase {
+    const char *name;
+    int caret;  // placed by the program first (no event); -1 leaves it
+    std::function<void(Form1 &)> act;
+    const char *label;
+};
+
+void ClickAtCharacter(Form1 &f, int position) {
+    const LRESULT at = SendMessageA(f.Text1.hWnd(), EM_POSFROMCHAR, static_cast<WPARAM>(position), 0);
     gui::ClickAt(f.Text1.hWnd(), POINT{GET_X_LPARAM(at) + 1, GET_Y_LPARAM(at) + 3});
-    EXPECT_EQ(f.Label1.Caption(), " 5");
+}
+
+TEST_F(DemoWindowTest, CaretLabelShowsTheSelectionStartAfterAClickOrAKey) {
+    const CaretCase cases[] = {
+        {"click_at_the_start", -1, [](Form1 &f) { ClickAtCharacter(f, 0); }, " 0"},
+        {"click_at_the_second_line", -1, [](Form1 &f) { ClickAtCharacter(f, 5); }, " 5"},
+        {"shift_alone", 3, [](Form1 &) { gui::PressKey(VK_SHIFT); }, " 3"},
+        {"right_arrow", 0, [](Form1 &) { gui::PressKey(VK_RIGHT); }, " 1"},
+        {"end_of_the_second_line", 5, [](Form1 &) { gui::PressKey(VK_END); }, " 8"},
+        {"ctrl_home", 7, [](Form1 &) { gui::PressKey(VK_HOME, gui::kCtrl); }, " 0"},
+        {"typing", 8, [](Form1 &) { gui::TypeText("g"); }, " 9"},
+    };
+    Form1 &f = form();
+    for (const CaretCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Text1.SetText("abc\r\ndef");
+        f.Label1.SetCaption("Label1");
+        if (c.caret >= 0) {
+            f.Text1.SetFocus();
+            f.Text1.SetSelStart(c.caret);
+            gui::Pump();
+            EXPECT_EQ(f.Label1.Caption(), "Label1") << "moving the caret by program is no event";
+        }
+        c.act(f);
+        EXPECT_EQ(f.Label1.Caption(), c.label);
+    }
+}
+
+// Key presses in the keyword box: the status line shows "READY" when the
+// box held text before the key, and is cleared when it was empty.
+struct KeyPressCase {
+    const char *name;
+    const char *typed_before;
+    std::function<void()> press;
+    const char *status;  // after the key; "old" is what stood there before
+    const char *keyword;
+};
+
+TEST_F(DemoWindowTest, KeywordBoxKeyPressSetsTheStatusLineBeforeTheKeyActs) {
+    const KeyPressCase cases[] = {
+        {"first_character", "", [] { gui::TypeText("a"); }, "", "a"},
+        {"second_character", "a", [] { gui::TypeText("b"); }, "READY", "ab"},
+        {"backspace_removing_the_last", "a", [] { gui::PressKey(VK_BACK); }, "READY", ""},
+        {"backspace_in_an_empty_box", "", [] { gui::PressKey(VK_BACK); }, "", ""},
+        {"delete_makes_no_character",
+         "a", [] { gui::PressKey(VK_HOME); gui::PressKey(VK_DELETE); }, "old", ""},
+        {"arrow_makes_no_character", "ab", [] { gui::PressKey(VK_LEFT); }, "old", "ab"},
+        {"enter", "a", [] { gui::PressKey(VK_RETURN); }, "READY", "a"},
+        {"escape", "a", [] { gui::PressKey(VK_ESCAPE); }, "READY", "a"},
+        {"ctrl_letter", "a", [] { gui::PressKey('B', gui::kCtrl); }, "READY", "a"},
+        {"tab_moves_on", "a", [] { gui::PressKey(VK_TAB); }, "old", "a"},
+    };
+    Form1 &f = form();
+    for (const KeyPressCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Text3.SetText("");
+        gui::Click(f.Text3);
+        gui::TypeText(c.typed_before);
+        f.Text2.SetText("old");
+        c.press();
+        EXPECT_EQ(f.Text2.Text(), c.status);
+        EXPECT_EQ(f.Text3.Text(), c.keyword);
+    }
+}
+
+// The keyword box getting the focus, in any way, restarts the search.
+TEST_F(DemoWindowTest, KeywordBoxFocusResetsTheCaptionsAndMarksANewSearch) {
+    const std::pair<const char *, std::function<void(Form1 &)>> ways[] = {
+        {"mouse click", [](Form1 &f) { gui::Click(f.Text3); }},
+        {"Tab key", [](Form1 &f) { f.Command11.SetFocus(); gui::PressKey(VK_TAB); }},
+        {"Shift+Tab key", [](Form1 &f) { f.Text4.SetFocus(); gui::PressKey(VK_TAB, gui::kShift); }},
+        {"by program", [](Form1 &f) { f.Text3.SetFocus(); gui::Pump(); }},
+    };
+    Form1 &f = form();
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.first);
+        f.Text2.SetFocus();
+        f.Command10.SetCaption("FINISH");
+        f.Command4.SetCaption("YES    |     NO");
+        f.Command11.SetCaption("REPLACE way &1");
+        f.Text3.SetText("key");
+        f.Text1.SetText("a key and a key");
+        SendMessageA(f.Text1.hWnd(), EM_SETSEL, 2, 5);
+        f.new_search = 0;
+        f.next_start = 3;
+        f.found_pos = 2;
+        gui::Pump();
+        way.second(f);
+        EXPECT_TRUE(f.Text3.HasFocus());
+        EXPECT_EQ(f.Command10.Caption(), "FIND");
+        EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
+        EXPECT_EQ(f.new_search, -1);
+        EXPECT_EQ(f.Command11.Caption(), "REPLACE way &1");
+        EXPECT_EQ(f.Command1.Caption(), "REPLACE way &2");
+        EXPECT_EQ(f.next_start, 3);
+        EXPECT_EQ(f.found_pos, 2);
+        EXPECT_EQ(f.Text3.Text(), "key");
+        EXPECT_EQ(f.Text1.SelStart(), 2);
+        EXPECT_EQ(f.Text1.SelLength(), 3);
+    }
+}
+
+// Focus that comes back to the keyword box with its window, after a modal
+// dialog, is no new focus: it must not restart the search.
+TEST_F(DemoWindowTest, KeywordBoxRegainingTheFocusWithItsWindowIsNoNewSearch) {
+    const std::pair<const char *, std::function<void()>> dialogs[] = {
+        {"About box", [&] {
+             gui::ChooseMenuItem(form().hWnd(), IDM_ABOUT);
+             TakeMessageBoxes();
+         }},
+        {"cancelled open dialog", [&] {
+             CancelNextOpenDialog();
+             gui::PressKey('O', gui::kCtrl);
+         }},
+    };
+    Form1 &f = form();
+    gui::Click(f.Text3);
+    for (const auto &dialog : dialogs) {
+        SCOPED_TRACE(dialog.first);
+        f.Command10.SetCaption("FIND next...");
+        f.new_search = 0;
+        dialog.second();
+        EXPECT_TRUE(f.Text3.HasFocus());
+        EXPECT_EQ(f.Command10.Caption(), "FIND next...");
+        EXPECT_EQ(f.new_search, 0);
+    }
+}
+
+// Alt+F is claimed by the File menu and by the designed caption "&FIND";
+// while both stand, the button's access key is served.
+TEST_F(DemoWindowTest, AltFWorksTheFindButtonWhileItsCaptionHasTheAccessKey) {
+    Form1 &f = form();
+    f.Text4.SetFocus();
+    gui::PressKey('F', gui::kAlt);
+    EXPECT_TRUE(f.Command10.HasFocus());
+    TakeMessageBoxes();  // whatever the command itself shows
+}
+
+TEST_F(DemoWindowTest, AccessKeyOfReplaceWay3IsGoneOnceTheKeywordBoxHadTheFocus) {
+    Form1 &f = form();
+    f.Text4.SetFocus();
+    gui::PressKey('3', gui::kAlt);
+    EXPECT_TRUE(f.Command4.HasFocus()) << "Alt+3 works the button at start";
+    TakeMessageBoxes();  // whatever the command itself shows
+
+    gui::Click(f.Text3);
+    gui::PressKey('3', gui::kAlt);
+    EXPECT_TRUE(f.Text3.HasFocus()) << "Alt+3 must no longer work the button";
+    TakeMessageBoxes();
+}
+
+TEST_F(DemoWindowTest, CheckBoxesHoldThreeValuesAndClicksToggleTwo) {
+    const struct {
+        int before;
+        int after_click;
+    } cases[] = {{0, 1}, {1, 0}, {2, 0}};
+    Form1 &f = form();
+    for (const forms::CheckBox *box : {&f.Check10, &f.Check11}) {
+        for (const auto &c : cases) {
+            box->SetValue(c.before);
+            EXPECT_EQ(box->Value(), c.before);
+            gui::Click(*box);
+            EXPECT_EQ(box->Value(), c.after_click) << "from " << c.before;
+        }
+    }
+    f.Check10.SetFocus();
+    f.Check10.SetValue(0);
+    gui::PressKey(VK_SPACE);
+    EXPECT_EQ(f.Check10.Value(), 1) << "the space key clicks as well";
+}
+
+TEST_F(DemoWindowTest, DocumentBoxTakesEnterKeepsLongLinesAndHoldsMegabytes) {
+    Form1 &f = form();
+    gui::Click(f.Text1);
+    gui::TypeText("ab");
+    gui::PressKey(VK_RETURN);
+    gui::TypeText("c");
+    EXPECT_EQ(f.Text1.Text(), "ab\r\nc");
+
+    f.Text1.SetText(std::string(3000, 'x'));
+    EXPECT_EQ(SendMessageA(f.Text1.hWnd(), EM_GETLINECOUNT, 0, 0), 1) << "a long line must not wrap";
+
+    // Past the edit control's default limit, replacing must still work.
+    std::string big;
+    while (big.size() < 5u * 1024 * 1024) big += "a line of a document of several megabytes\r\n";
+    f.Text1.SetText(big);
+    f.Text1.SetSelStart(static_cast<int>(big.size()));
+    SendMessageA(f.Text1.hWnd(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("end"));
+    EXPECT_EQ(f.Text1.TextLength(), static_cast<int>(big.size()) + 3);
 }
 
 } // namespace
+
