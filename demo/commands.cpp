@@ -23,6 +23,12 @@ std::string Lowered(std::string text)
     return text;
 }
 
+void Select(const forms::TextBox &box, int start, int length)
+{
+    SendMessageA(box.hWnd(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + length));
+    SendMessageA(box.hWnd(), EM_SCROLLCARET, 0, 0);
+}
+
 void ReplaceSelection(const forms::TextBox &box, const std::string &replacement)
 {
     SendMessageA(box.hWnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));

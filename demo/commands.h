@@ -29,6 +29,11 @@ std::string ChangesText(int32_t count);
 // The same text lower-cased in the user's locale; the length is kept.
 std::string Lowered(std::string text);
 
+// Selects length characters from start and scrolls them into view: what
+// setting the selection start and then its length gives, in one step
+// (under Wine each selection message to a large box costs milliseconds).
+void Select(const forms::TextBox &box, int start, int length);
+
 // Replaces the box's selection (or inserts at the caret) through the edit
 // control's own message; the change cannot be undone.
 void ReplaceSelection(const forms::TextBox &box, const std::string &replacement);

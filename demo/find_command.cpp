@@ -33,8 +33,7 @@ void Form1::Command10_Click()
         next_start = found_pos + 1;
         Command10.SetCaption("FIND next...");
         Text1.SetFocus();
-        Text1.SetSelStart(found_pos);
-        Text1.SetSelLength(keyword_length);
+        demo::Select(Text1, found_pos, keyword_length);
         UpdateCaretLabel();
     } else {
         Command10.SetCaption("FINISH");

@@ -40,6 +40,5 @@ void Form1::Command1_Click()
         return;
     next_start = found_pos + 1;
     Text1.SetFocus();
-    Text1.SetSelStart(found_pos);
-    Text1.SetSelLength(static_cast<int>(replacement.size()));
+    demo::Select(Text1, found_pos, static_cast<int>(replacement.size()));
 }

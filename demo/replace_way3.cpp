@@ -70,7 +70,6 @@ void Form1::Command4_Click()
     next_start = found_pos + 1;
     Command4.SetCaption("YES    |     NO");
     Text1.SetFocus();
-    Text1.SetSelStart(found_pos);
-    Text1.SetSelLength(static_cast<int>(keyword.size()));
+    demo::Select(Text1, found_pos, static_cast<int>(keyword.size()));
     UpdateCaretLabel();
 }

@@ -23,3 +23,7 @@ tarnwick_wine_test(demo_text_rewrite_test)
 # so no other test sees the change.
 tarnwick_gui_test(demo_commands_test find_test.cpp replace_test.cpp library_file_test.cpp commands_fixture.h)
 add_dependencies(demo_commands_test tarnwick32_decoy)
+
+# What `cmake --install` gives a user.
+add_test(NAME install_layout COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+    -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check -P ${CMAKE_CURRENT_SOURCE_DIR}/install_layout.cmake)
