@@ -18,8 +18,7 @@ bool ReadWholeFile(const std::string &path, size_t limit, std::string &bytes, st
     if (!GetFileSizeEx(file, &size)) {
         error = forms::ErrorText(GetLastError());
     } else if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        error = "The file is larger than the " + std::to_string(limit / (1024 * 1024)) +
-                " MB the document box can hold.";
+        error = "The file is too large: the document box holds " + std::to_string(limit) + " characters at most.";
     } else {
         bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
         size_t done = 0;

@@ -36,6 +36,32 @@ TEST(DocumentFromFileBytes, EndsEveryLineWithCrLf) {
     for (const LineCase &c : kLineCases) EXPECT_EQ(DocumentFromFileBytes(c.file), c.document) << c.name;
 }
 
+// A fixture test only so that its temp file is removed.
+TEST_F(DemoWindowTest, ReadWholeFileReadsUpToTheLimitAndSaysWhyItFails) {
+    const std::string path = gui::WriteTempFile("ten.txt", "0123456789");
+    const struct {
+        const char *name;
+        std::string path;
+        size_t limit;
+        bool ok;
+        const char *error_part;
+    } cases[] = {
+        {"at_the_limit", path, 10, true, ""},
+        {"past_the_limit", path, 9, false, "too large"},
+        {"missing_file", path + ".missing", 100, false, ""},
+    };
+    for (const auto &c : cases) {
+        std::string bytes, error;
+        EXPECT_EQ(ReadWholeFile(c.path, c.limit, bytes, error), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(bytes, "0123456789") << c.name;
+        } else {
+            EXPECT_FALSE(error.empty()) << c.name;
+            EXPECT_NE(error.find(c.error_part), std::string::npos) << c.name << ": " << error;
+        }
+    }
+}
+
 // The state a load must leave as it was: the search state, the button
 // captions, the status line and the caret label.
 struct UntouchedState {
