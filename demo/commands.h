@@ -18,7 +18,7 @@ inline constexpr char kDoneText[] = "Done, there is no more matching keywords";
 inline constexpr char kBoxEmptyText[] = " Replace text box empty !!";
 inline constexpr char kNoRoomText[] =
     "There is no more room: one click can add at most 5000 characters to the text.\r\n"
-    "The replacements made so far are kept.";
+    "The next replacement was not made.";
 
 // The demo message box: exclamation icon, OK only, the demo's title.
 void Box(const std::string &text);
