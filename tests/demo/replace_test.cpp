@@ -118,6 +118,21 @@ TEST_F(CommandsTest, Way1ReplaceAllGoesOnInsideTheChangedText)
     EXPECT_EQ(f.Text2.Text(), "There were  2 changes !");
 }
 
+TEST_F(CommandsTest, Way1ReplaceAllRunsOnFromNextStartAfterFinish)
+{
+    Form1 &f = form();
+    Prepare("cat", "cat", "dog");
+    gui::Click(f.Command10);
+    gui::Click(f.Command10);
+    ASSERT_EQ(f.Command10.Caption(), "FINISH");
+    f.Text1.SetText("cat cat");  // a match typed after next_start
+    f.Text1.SetSelStart(0);
+    ReplaceAll(1);
+    gui::Click(f.Command11);
+    EXPECT_EQ(f.Text1.Text(), "cat dog");
+    EXPECT_EQ(f.Text2.Text(), "There were  1 changes !");
+}
+
 // --- Both library-free and library replace-all modes --------------------
 
 struct ModeRow {
@@ -370,6 +385,15 @@ TEST_F(CommandsTest, Way3YesReplacesAndNoSkips)
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
     EXPECT_EQ(f.Text2.Text(), kDone);
     ExpectNoMessageBox();
+}
+
+TEST_F(CommandsTest, Way3MatchesExactlyWhateverTheCaseBox)
+{
+    Form1 &f = form();
+    Prepare("AB ab", "ab", "X");
+    f.Check10.SetValue(0);
+    gui::Click(f.Command4);
+    EXPECT_EQ(f.found_pos, 3);
 }
 
 TEST_F(CommandsTest, Way3AnswerBeforeAnyPressCountsAsNo)
