@@ -118,6 +118,40 @@ TEST_F(CommandsTest, Way1ReplaceAllGoesOnInsideTheChangedText)
     EXPECT_EQ(f.Text2.Text(), "There were  2 changes !");
 }
 
+// What a timer saw when it first fired after the document had changed.
+struct MidRun {
+    Form1 *form = nullptr;
+    std::string before;  // the document before the run
+    std::string seen;    // the document when the timer fired in the run
+    UINT_PTR timer = 0;
+};
+MidRun g_mid_run;
+
+void CALLBACK DuringTheRun(HWND, UINT, UINT_PTR, DWORD)
+{
+    Form1 &f = *g_mid_run.form;
+    if (!g_mid_run.seen.empty() || f.Text1.Text() == g_mid_run.before)
+        return;  // not yet running
+    g_mid_run.seen = f.Text1.Text();
+    f.Text3.SetFocus();  // the user clicks into the keyword box meanwhile
+    KillTimer(nullptr, g_mid_run.timer);
+}
+
+TEST_F(CommandsTest, Way1ReplaceAllLetsEventsRunBetweenReplacements)
+{
+    Form1 &f = form();
+    Prepare("cat cat cat", "cat", "dog");
+    ReplaceAll(1);
+    g_mid_run = MidRun{&f, f.Text1.Text(), "", SetTimer(nullptr, 0, 1, DuringTheRun)};
+    gui::Click(f.Command11);
+    KillTimer(nullptr, g_mid_run.timer);
+    EXPECT_EQ(g_mid_run.seen, "dog cat cat");  // a handler ran after the first replacement
+    // The keyword box's focus made the next pass a new search; the run
+    // still ends with every match replaced.
+    EXPECT_EQ(f.Text1.Text(), "dog dog dog");
+    EXPECT_EQ(f.Text2.Text(), "There were  3 changes !");
+}
+
 TEST_F(CommandsTest, Way1ReplaceAllRunsOnFromNextStartAfterFinish)
 {
     Form1 &f = form();
