@@ -124,6 +124,7 @@ struct MidRun {
     std::string before;  // the document before the run
     std::string seen;    // the document when the timer fired in the run
     UINT_PTR timer = 0;
+    std::string way3_caption;  // REPLACE way 3's caption then
 };
 MidRun g_mid_run;
 
@@ -133,6 +134,7 @@ void CALLBACK DuringTheRun(HWND, UINT, UINT_PTR, DWORD)
     if (!g_mid_run.seen.empty() || f.Text1.Text() == g_mid_run.before)
         return;  // not yet running
     g_mid_run.seen = f.Text1.Text();
+    g_mid_run.way3_caption = f.Command4.Caption();
     f.Text3.SetFocus();  // the user clicks into the keyword box meanwhile
     KillTimer(nullptr, g_mid_run.timer);
 }
@@ -142,7 +144,7 @@ TEST_F(CommandsTest, Way1ReplaceAllLetsEventsRunBetweenReplacements)
     Form1 &f = form();
     Prepare("cat cat cat", "cat", "dog");
     ReplaceAll(1);
-    g_mid_run = MidRun{&f, f.Text1.Text(), "", SetTimer(nullptr, 0, 1, DuringTheRun)};
+    g_mid_run = MidRun{&f, f.Text1.Text(), "", SetTimer(nullptr, 0, 1, DuringTheRun), ""};
     gui::Click(f.Command11);
     KillTimer(nullptr, g_mid_run.timer);
     EXPECT_EQ(g_mid_run.seen, "dog cat cat");  // a handler ran after the first replacement
@@ -441,6 +443,20 @@ TEST_F(CommandsTest, Way3AnswerBeforeAnyPressCountsAsNo)
     gui::PressKey(VK_SPACE);  // answer with no press recorded
     EXPECT_EQ(f.pressed_half, 0);
     EXPECT_EQ(f.Text1.Text(), "ab");
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
+}
+
+TEST_F(CommandsTest, Way3YesLetsEventsRunBeforeTheCaptionChanges)
+{
+    Form1 &f = form();
+    Prepare("ab", "ab", "X");
+    gui::Click(f.Command4);
+    g_mid_run = MidRun{&f, f.Text1.Text(), "", SetTimer(nullptr, 0, 1, DuringTheRun), ""};
+    gui::ClickAtTwips(f.Command4, 200);
+    KillTimer(nullptr, g_mid_run.timer);
+    EXPECT_EQ(g_mid_run.seen, "X");
+    EXPECT_EQ(g_mid_run.way3_caption, "YES    |     NO");
+    // The keyword box took the focus in between; the answer still ends.
     EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
 }
 
