@@ -3,6 +3,7 @@
 #pragma once
 
 #include "forms.h"
+#include "library_binding.h"
 
 #include <cstdint>
 #include <string>
@@ -60,6 +61,8 @@ public:
 
     // Library presence check run by every find and replace command.
     void find_dll();
+    // The library, bound at the first call of each export.
+    demo::LibraryBinding library;
 
     // A number as the demo shows it: one blank, then the decimal digits.
     static std::string NumberText(int32_t number);

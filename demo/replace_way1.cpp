@@ -1,3 +1,54 @@
+// Replace way 1: the FIND command selects, the document box replaces its
+// selection.
 #include "form1.h"
 
-void Form1::Command11_Click() {}
+#include "commands.h"
+
+void Form1::Command11_Click()
+{
+    if (!demo::ReplaceMayStart(*this))
+        return;
+    const std::string replacement = Text4.Text();
+
+    // The library is bound before anything changes: should it fail, the
+    // search stops with its box, and the user's selection must not then be
+    // replaced as if nothing had been found.
+    if (Check11.Value() != 1) {
+        if (Command10.Caption() == "FINISH" || library.StrFind() == nullptr)
+            return;
+        Command10_Click();
+        if (Text1.SelLength() != 0) {
+            Text1.SetFocus();
+            demo::ReplaceSelection(Text1, replacement);
+        }
+        return;
+    }
+
+    if (library.StrFind() == nullptr)
+        return;
+    // A replacement holding the keyword after its first character makes a
+    // new match with every pass; the growth bound ends such a run.
+    const int start_length = Text1.TextLength();
+    bool out_of_room = false;
+    int32_t count = 0;
+    for (;;) {
+        Command10_Click();
+        if (Text1.SelLength() == 0)
+            break;
+        demo::ReplaceSelection(Text1, replacement);
+        ++count;
+        Text1.SetFocus();
+        forms::DoEvents();
+        if (!IsWindow(Text1.hWnd()))
+            return;  // the window was closed meanwhile
+        if (Command10.Caption() == "FINISH")
+            break;
+        if (Text1.TextLength() - start_length >= demo::kSlack) {
+            out_of_room = true;
+            break;
+        }
+    }
+    Text2.SetText(demo::ChangesText(count));
+    if (out_of_room)
+        demo::Box(demo::kNoRoomText);
+}

@@ -1,5 +1,75 @@
+// Replace way 3: each match is selected and the two-halved button asks
+// YES (left half) or NO (right half).
 #include "form1.h"
 
-void Form1::Command4_MouseDown(int, int, float, float) {}
+#include "commands.h"
 
-void Form1::Command4_Click() {}
+#include <cmath>
+
+namespace {
+
+// Nearest whole number, a half going to the even neighbour.
+double RoundHalfEven(double x)
+{
+    const double down = std::floor(x);
+    const double rest = x - down;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(down, 2.0) != 0.0))
+        return down + 1.0;
+    return down;
+}
+
+} // namespace
+
+void Form1::Command4_MouseDown(int /*Button*/, int /*Shift*/, float X, float /*Y*/)
+{
+    // Any mouse button counts; a press exactly at the middle leaves the
+    // previous answer in force.
+    const double half = RoundHalfEven(Command4.Width() / 2.0);
+    if (half > X)
+        pressed_half = 1;
+    else if (half < X)
+        pressed_half = 2;
+}
+
+void Form1::Command4_Click()
+{
+    if (!demo::ReplaceMayStart(*this))
+        return;
+
+    if (Command4.Caption().compare(0, 7, "REPLACE") != 0) {
+        // Answer mode; next_start already lies one past the match's start.
+        if (pressed_half == 1) {
+            demo::ReplaceSelection(Text1, Text4.Text());
+            Text1.SetFocus();
+            forms::DoEvents();
+            if (!IsWindow(Command4.hWnd()))
+                return;  // the window was closed meanwhile
+        } else {
+            // NO, or no press yet: the caret goes to the match's start.
+            Text1.SetSelLength(0);
+            Text1.SetFocus();
+        }
+        Command4.SetCaption("REPLACE next");
+        return;
+    }
+
+    const demo::StrFindFn str_find = library.StrFind();
+    if (str_find == nullptr)
+        return;  // the box has said why; nothing has changed
+    demo::BeginSearch(*this);
+
+    // Always case-sensitive, one match at a time.
+    const std::string text = Text1.Text();
+    const std::string keyword = Text3.Text();
+    found_pos = str_find(text.c_str(), keyword.c_str(), static_cast<int32_t>(text.size()), next_start);
+    if (found_pos < 0) {
+        Command4.SetCaption("REPLACE way 3");
+        Text2.SetText(demo::kDoneText);
+        return;
+    }
+    next_start = found_pos + 1;
+    Command4.SetCaption("YES    |     NO");
+    Text1.SetFocus();
+    demo::Select(Text1, found_pos, static_cast<int>(keyword.size()));
+    UpdateCaretLabel();
+}

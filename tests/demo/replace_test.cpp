@@ -1,0 +1,520 @@
+// The three replace ways: single and replace-all runs, their counts,
+// captions and selections, and the bounds on a run that keeps growing.
+#include "commands_fixture.h"
+
+namespace {
+
+using commands_test::CommandsTest;
+using commands_test::kBoxEmpty;
+using commands_test::kDone;
+
+// The no-room box of a run that would outgrow what one click may add.
+void ExpectNoRoomBox(const std::vector<gui::MessageBoxSeen> &boxes)
+{
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, kDemoTitle);
+    EXPECT_EQ(boxes[0].style, kDemoBoxStyle);
+    EXPECT_NE(boxes[0].text.find("no more room"), std::string::npos) << boxes[0].text;
+}
+
+// --- Replace way 1 -------------------------------------------------------
+
+TEST_F(CommandsTest, Way1ReplaceAllReplacesEveryMatchAndCounts)
+{
+    Form1 &f = form();
+    Prepare("cat cat cat", "cat", "dog");
+    ReplaceAll(1);
+    gui::Click(f.Command11);
+    EXPECT_EQ(f.Text1.Text(), "dog dog dog");
+    EXPECT_EQ(f.Text2.Text(), "There were  3 changes !");
+    EXPECT_EQ(f.Command10.Caption(), "FINISH");
+    ExpectNoMessageBox();
+}
+
+TEST_F(CommandsTest, Way1SingleReplacesTheNextMatchPerClickUntilFinish)
+{
+    Form1 &f = form();
+    Prepare("cat cat cat", "cat", "dog");
+    for (const char *expected : {"dog cat cat", "dog dog cat", "dog dog dog"}) {
+        gui::Click(f.Command11);
+        EXPECT_EQ(f.Text1.Text(), expected);
+    }
+    gui::Click(f.Command11);  // finds nothing more, nothing selected
+    EXPECT_EQ(f.Text1.Text(), "dog dog dog");
+    EXPECT_EQ(f.Command10.Caption(), "FINISH");
+    EXPECT_EQ(f.Text2.Text(), kDone);
+
+    f.Text2.SetText("");
+    f.Text1.SetText("cat");
+    gui::Click(f.Command11);  // FINISH: the single mode does nothing at all
+    EXPECT_EQ(f.Text1.Text(), "cat");
+    EXPECT_EQ(f.Text2.Text(), "");
+}
+
+TEST_F(CommandsTest, Way1SingleAfterFindSelectedTheLastMatchReplacesIt)
+{
+    Form1 &f = form();
+    Prepare("cat dog", "cat", "cow");
+    gui::Click(f.Command10);
+    gui::Click(f.Command11);
+    EXPECT_EQ(f.Text1.Text(), "cow dog");
+    EXPECT_EQ(f.Command10.Caption(), "FINISH");
+    EXPECT_EQ(f.Text2.Text(), kDone);
+}
+
+TEST_F(CommandsTest, Way1SingleAfterFindReplacesTheFollowingMatch)
+{
+    Form1 &f = form();
+    Prepare("cat cat", "cat", "dog");
+    gui::Click(f.Command10);
+    gui::Click(f.Command11);
+    EXPECT_EQ(f.Text1.Text(), "cat dog");
+}
+
+struct NoMatchRow {
+    const char *name;
+    int sel_start, sel_length;  // the user's selection before the run
+    const char *text;           // the document afterwards
+    const char *status;
+};
+
+class Way1NoMatchTest : public CommandsTest, public testing::WithParamInterface<NoMatchRow> {};
+
+TEST_P(Way1NoMatchTest, ReplacesOnlyAUserSelection)
+{
+    Form1 &f = form();
+    Prepare("abc def", "zzz", "XY");
+    ReplaceAll(1);
+    f.Text1.SetSelStart(GetParam().sel_start);
+    f.Text1.SetSelLength(GetParam().sel_length);
+    gui::Click(f.Command11);
+    EXPECT_EQ(f.Text1.Text(), GetParam().text);
+    EXPECT_EQ(f.Text2.Text(), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Way1, Way1NoMatchTest,
+    testing::Values(NoMatchRow{"nothing_selected", 0, 0, "abc def", "There were  0 changes !"},
+                    NoMatchRow{"user_selection", 4, 3, "abc XY", "There were  1 changes !"}),
+    commands_test::RowName());
+
+TEST_F(CommandsTest, Way1IgnoresCaseWhenUncheckedAndInsertsTheReplacementAsTyped)
+{
+    Form1 &f = form();
+    Prepare("Cat CAT cat", "cat", "Dog");
+    f.Check10.SetValue(0);
+    ReplaceAll(1);
+    gui::Click(f.Command11);
+    EXPECT_EQ(f.Text1.Text(), "Dog Dog Dog");
+    EXPECT_EQ(f.Text2.Text(), "There were  3 changes !");
+}
+
+TEST_F(CommandsTest, Way1ReplaceAllGoesOnInsideTheChangedText)
+{
+    Form1 &f = form();
+    Prepare("aaaa", "aa", "b");
+    ReplaceAll(1);
+    gui::Click(f.Command11);
+    EXPECT_EQ(f.Text1.Text(), "bb");
+    EXPECT_EQ(f.Text2.Text(), "There were  2 changes !");
+}
+
+// What a timer saw when it first fired after the document had changed.
+struct MidRun {
+    Form1 *form = nullptr;
+    std::string before;  // the document before the run
+    std::string seen;    // the document when the timer fired in the run
+    UINT_PTR timer = 0;
+    std::string way3_caption;  // REPLACE way 3's caption then
+};
+MidRun g_mid_run;
+
+void CALLBACK DuringTheRun(HWND, UINT, UINT_PTR, DWORD)
+{
+    Form1 &f = *g_mid_run.form;
+    if (!g_mid_run.seen.empty() || f.Text1.Text() == g_mid_run.before)
+        return;  // not yet running
+    g_mid_run.seen = f.Text1.Text();
+    g_mid_run.way3_caption = f.Command4.Caption();
+    f.Text3.SetFocus();  // the user clicks into the keyword box meanwhile
+    KillTimer(nullptr, g_mid_run.timer);
+}
+
+TEST_F(CommandsTest, Way1ReplaceAllLetsEventsRunBetweenReplacements)
+{
+    Form1 &f = form();
+    Prepare("cat cat cat", "cat", "dog");
+    ReplaceAll(1);
+    g_mid_run = MidRun{&f, f.Text1.Text(), "", SetTimer(nullptr, 0, 1, DuringTheRun), ""};
+    gui::Click(f.Command11);
+    KillTimer(nullptr, g_mid_run.timer);
+    EXPECT_EQ(g_mid_run.seen, "dog cat cat");  // a handler ran after the first replacement
+    // The keyword box's focus made the next pass a new search; the run
+    // still ends with every match replaced.
+    EXPECT_EQ(f.Text1.Text(), "dog dog dog");
+    EXPECT_EQ(f.Text2.Text(), "There were  3 changes !");
+}
+
+TEST_F(CommandsTest, Way1ReplaceAllRunsOnFromNextStartAfterFinish)
+{
+    Form1 &f = form();
+    Prepare("cat", "cat", "dog");
+    gui::Click(f.Command10);
+    gui::Click(f.Command10);
+    ASSERT_EQ(f.Command10.Caption(), "FINISH");
+    f.Text1.SetText("cat cat");  // a match typed after next_start
+    f.Text1.SetSelStart(0);
+    ReplaceAll(1);
+    gui::Click(f.Command11);
+    EXPECT_EQ(f.Text1.Text(), "cat dog");
+    EXPECT_EQ(f.Text2.Text(), "There were  1 changes !");
+}
+
+// --- Both library-free and library replace-all modes --------------------
+
+struct ModeRow {
+    const char *name;
+    int way;      // 1 or 2
+    int check11;  // 2 (grayed) counts as unchecked
+};
+
+class GrayedReplaceAllTest : public CommandsTest, public testing::WithParamInterface<ModeRow> {};
+
+TEST_P(GrayedReplaceAllTest, ReplacesOneMatchOnly)
+{
+    Form1 &f = form();
+    Prepare("cat cat", "cat", "dog");
+    ReplaceAll(GetParam().check11);
+    gui::Click(GetParam().way == 1 ? f.Command11 : f.Command1);
+    EXPECT_EQ(f.Text1.Text(), "dog cat");
+    EXPECT_EQ(f.Text2.Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GrayedReplaceAllTest,
+    testing::Values(ModeRow{"way1", 1, 2}, ModeRow{"way2", 2, 2}),
+    commands_test::RowName());
+
+// A replacement that holds the keyword after its first character makes a
+// new match with every replacement.  Each way stops once the document has
+// grown by 5000 characters, keeps the document's own text, says so and
+// reports the count; 100 b's per pass make it quick.
+class GrowingRunTest : public CommandsTest, public testing::WithParamInterface<ModeRow> {};
+
+TEST_P(GrowingRunTest, StopsAfterGrowingBy5000KeepingTheText)
+{
+    Form1 &f = form();
+    Prepare("a", "a", std::string(100, 'b') + "a");
+    ReplaceAll(1);
+    gui::Click(GetParam().way == 1 ? f.Command11 : f.Command1);
+    ExpectNoRoomBox(TakeMessageBoxes());
+    EXPECT_EQ(f.Text1.Text(), std::string(5000, 'b') + "a");
+    EXPECT_EQ(f.Text2.Text(), "There were  50 changes !");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GrowingRunTest,
+    testing::Values(ModeRow{"way1", 1, 1}, ModeRow{"way2", 2, 1}),
+    commands_test::RowName());
+
+// --- Either box empty, for every replace way ----------------------------
+
+struct EmptyBoxRow {
+    const char *name;
+    int way;  // 1, 2 or 3
+    const char *keyword, *replacement;
+};
+
+class EmptyBoxTest : public CommandsTest, public testing::WithParamInterface<EmptyBoxRow> {};
+
+TEST_P(EmptyBoxTest, OnlyShowsTheBox)
+{
+    Form1 &f = form();
+    const EmptyBoxRow &row = GetParam();
+    Prepare("cat cat  ", row.keyword, row.replacement);
+    const forms::CommandButton *buttons[] = {nullptr, &f.Command11, &f.Command1, &f.Command4};
+    gui::Click(*buttons[row.way]);
+    ExpectMessageBox(kDemoTitle, kBoxEmpty);
+    EXPECT_EQ(f.Text1.Text(), "cat cat  ");  // no slack, no trimming
+    EXPECT_EQ(f.new_search, -1);
+    EXPECT_EQ(f.Command10.Caption(), "FIND");
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EmptyBoxTest,
+    testing::Values(EmptyBoxRow{"way1_no_keyword", 1, "", "dog"}, EmptyBoxRow{"way1_no_replacement", 1, "cat", ""},
+                    EmptyBoxRow{"way2_no_keyword", 2, "", "dog"}, EmptyBoxRow{"way2_no_replacement", 2, "cat", ""},
+                    EmptyBoxRow{"way3_no_keyword", 3, "", "dog"}, EmptyBoxRow{"way3_no_replacement", 3, "cat", ""}),
+    commands_test::RowName());
+
+// --- Replace way 2 -------------------------------------------------------
+
+TEST_F(CommandsTest, Way2ReplaceAllRewritesTheDocumentAndStartsOver)
+{
+    Form1 &f = form();
+    Prepare("one two one", "one", "three");
+    ReplaceAll(1);
+    gui::Click(f.Command1);
+    EXPECT_EQ(f.Text1.Text(), "three two three");
+    EXPECT_EQ(f.Text2.Text(), "There were  2 changes !");
+    EXPECT_EQ(f.found_pos, -1);
+    EXPECT_EQ(f.next_start, 0);
+    EXPECT_EQ(f.new_search, 0);
+}
+
+TEST_F(CommandsTest, Way2ReplaceAllAfterAFindLeavesEarlierMatches)
+{
+    Form1 &f = form();
+    Prepare("one one one", "one", "1");
+    gui::Click(f.Command10);
+    gui::Click(f.Command10);  // found at 4
+    ReplaceAll(1);
+    gui::Click(f.Command1);
+    EXPECT_EQ(f.Text1.Text(), "one one 1");
+    EXPECT_EQ(f.Text2.Text(), "There were  1 changes !");
+}
+
+struct Way2Row {
+    const char *name;
+    std::string document, keyword, replacement;
+    int check11;
+    std::string text;  // the document afterwards
+    int sel_start;     // the selection of a single replacement, -1 for none
+    int next_start;
+};
+
+class Way2Test : public CommandsTest, public testing::WithParamInterface<Way2Row> {};
+
+TEST_P(Way2Test, LeavesTheDocumentTheSelectionAndTheNextStart)
+{
+    Form1 &f = form();
+    const Way2Row &row = GetParam();
+    Prepare(row.document, row.keyword, row.replacement);
+    f.Check10.SetValue(0);  // plays no part: always case-sensitive
+    f.Label1.SetCaption("untouched");
+    ReplaceAll(row.check11);
+    gui::Click(f.Command1);
+    EXPECT_EQ(f.Text1.Text(), row.text);
+    if (row.sel_start >= 0) {
+        EXPECT_EQ(f.Text1.SelStart(), row.sel_start);
+        EXPECT_EQ(Selected(), row.replacement);
+    }
+    EXPECT_EQ(f.next_start, row.next_start);
+    EXPECT_EQ(f.Label1.Caption(), "untouched");
+    ExpectNoMessageBox();
+}
+
+INSTANTIATE_TEST_SUITE_P(Way2, Way2Test, testing::Values(
+    Way2Row{"single_selects_the_replacement", "One one one", "one", "three", 0, "One three one", 4, 5},
+    Way2Row{"single_nothing_found_trims_the_end", "abc  \r\n  ", "q", "x", 0, "abc  \r\n", -1, 0},
+    Way2Row{"all_nothing_found_trims_the_end", "abc  ", "q", "x", 1, "abc", -1, 0},
+    Way2Row{"shorter_replacement_leaves_no_spaces", "abcabc", "bc", "Z", 1, "aZaZ", -1, 0},
+    Way2Row{"line_break_at_the_end_stays", "ab\r\n", "b", "c", 1, "ac\r\n", -1, 0},
+    // Leading spaces are the document's own: they stay, and the selection
+    // and the next start point at the replacement.
+    Way2Row{"leading_spaces_stay_single", "   ab ab", "ab", "xyz", 0, "   xyz ab", 3, 4},
+    Way2Row{"leading_spaces_stay_all", "  a", "a", "b", 1, "  b", -1, 0},
+    // Only the document's own text is searched: a keyword of spaces does
+    // not match in the room behind it.
+    Way2Row{"spaces_keyword_matches_only_the_document", "a b", " ", "_", 1, "a_b", -1, 0}),
+    commands_test::RowName());
+
+TEST_F(CommandsTest, Way2SingleThatFindsNothingChangesNothingMore)
+{
+    Form1 &f = form();
+    Prepare("one", "one", "1");
+    gui::Click(f.Command1);
+    ASSERT_EQ(f.Text1.Text(), "1");
+    ASSERT_EQ(f.next_start, 1);
+    for (int i = 0; i < 2; ++i) {
+        gui::Click(f.Command1);
+        EXPECT_EQ(f.Text1.Text(), "1");
+        EXPECT_EQ(f.next_start, 1);
+        EXPECT_EQ(f.found_pos, -1);
+    }
+    ExpectNoMessageBox();
+}
+
+TEST_F(CommandsTest, Way2SingleReplacementThatDoesNotFitIsNotMade)
+{
+    Form1 &f = form();
+    Prepare("xay", "a", std::string(5002, 'r'));
+    gui::Click(f.Command1);
+    ExpectNoRoomBox(TakeMessageBoxes());
+    EXPECT_EQ(f.Text1.Text(), "xay");
+    EXPECT_EQ(f.next_start, 0);
+}
+
+TEST_F(CommandsTest, Way2GrowthPastTheRoomKeepsEveryCharacter)
+{
+    Form1 &f = form();
+    const std::string big = "a" + std::string(2000, 'b');
+    Prepare("a a a!", "a", big);
+    ReplaceAll(1);
+    gui::Click(f.Command1);
+    ExpectNoRoomBox(TakeMessageBoxes());
+    EXPECT_EQ(f.Text1.Text(), big + " " + big + " a!");
+    EXPECT_EQ(f.Text2.Text(), "There were  2 changes !");
+}
+
+// --- Replace way 3 -------------------------------------------------------
+
+struct HalfRow {
+    const char *name;
+    double x;   // twips from the button's left edge
+    int half;   // pressed_half afterwards, starting from 0
+};
+
+class Way3HalfTest : public CommandsTest, public testing::WithParamInterface<HalfRow> {};
+
+TEST_P(Way3HalfTest, RecordsThePressedHalf)
+{
+    Form1 &f = form();
+    ASSERT_DOUBLE_EQ(f.Command4.Width(), 1695.0);  // half of it rounds to 848
+    f.Command4_MouseDown(1, 0, static_cast<float>(GetParam().x), 10.0f);
+    EXPECT_EQ(f.pressed_half, GetParam().half);
+}
+
+INSTANTIATE_TEST_SUITE_P(Way3, Way3HalfTest, testing::Values(
+    HalfRow{"left", 100, 1}, HalfRow{"just_left_of_the_rounded_half", 847.5, 1},
+    HalfRow{"right", 1600, 2}, HalfRow{"just_right", 848.5, 2}, HalfRow{"exactly_the_middle_keeps", 848, 0}),
+    commands_test::RowName());
+
+TEST_F(CommandsTest, Way3PressExactlyAtTheMiddleKeepsThePreviousAnswer)
+{
+    Form1 &f = form();
+    f.Command4_MouseDown(1, 0, 100.0f, 10.0f);
+    f.Command4_MouseDown(2, 0, 848.0f, 10.0f);
+    EXPECT_EQ(f.pressed_half, 1);
+}
+
+TEST_F(CommandsTest, Way3YesReplacesAndNoSkips)
+{
+    Form1 &f = form();
+    Prepare("ab ab ab", "ab", "X");
+    f.Check10.SetValue(0);
+    ReplaceAll(1);  // plays no part: one match per click
+    gui::Click(f.Command4);
+    EXPECT_EQ(f.Command4.Caption(), "YES    |     NO");
+    EXPECT_EQ(Selected(), "ab");
+    EXPECT_EQ(f.Label1.Caption(), " 0");
+
+    gui::ClickAtTwips(f.Command4, 200);  // YES
+    EXPECT_EQ(f.pressed_half, 1);
+    EXPECT_EQ(f.Text1.Text(), "X ab ab");
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
+    EXPECT_EQ(f.Text1.SelLength(), 0);
+
+    gui::Click(f.Command4);  // in search mode either half searches
+    EXPECT_EQ(f.found_pos, 2);
+    gui::ClickAtTwips(f.Command4, 1500);  // NO
+    EXPECT_EQ(f.pressed_half, 2);
+    EXPECT_EQ(f.Text1.Text(), "X ab ab");
+    EXPECT_EQ(f.Text1.SelStart(), 2);  // the caret at the skipped match
+    EXPECT_EQ(f.Text1.SelLength(), 0);
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
+
+    gui::Click(f.Command4);
+    EXPECT_EQ(f.found_pos, 5);
+    gui::Click(f.Command4);
+    gui::Click(f.Command4);  // no further match
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
+    EXPECT_EQ(f.Text2.Text(), kDone);
+    gui::Click(f.Command4);  // and again
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
+    EXPECT_EQ(f.Text2.Text(), kDone);
+    ExpectNoMessageBox();
+}
+
+TEST_F(CommandsTest, Way3MatchesExactlyWhateverTheCaseBox)
+{
+    Form1 &f = form();
+    Prepare("AB ab", "ab", "X");
+    f.Check10.SetValue(0);
+    gui::Click(f.Command4);
+    EXPECT_EQ(f.found_pos, 3);
+}
+
+TEST_F(CommandsTest, Way3AnswerBeforeAnyPressCountsAsNo)
+{
+    Form1 &f = form();
+    Prepare("ab", "ab", "X");
+    f.Command4.SetFocus();
+    gui::PressKey(VK_SPACE);  // search, from the keyboard
+    ASSERT_EQ(f.Command4.Caption(), "YES    |     NO");
+    f.Command4.SetFocus();
+    gui::PressKey(VK_SPACE);  // answer with no press recorded
+    EXPECT_EQ(f.pressed_half, 0);
+    EXPECT_EQ(f.Text1.Text(), "ab");
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
+}
+
+TEST_F(CommandsTest, Way3YesLetsEventsRunBeforeTheCaptionChanges)
+{
+    Form1 &f = form();
+    Prepare("ab", "ab", "X");
+    gui::Click(f.Command4);
+    g_mid_run = MidRun{&f, f.Text1.Text(), "", SetTimer(nullptr, 0, 1, DuringTheRun), ""};
+    gui::ClickAtTwips(f.Command4, 200);
+    KillTimer(nullptr, g_mid_run.timer);
+    EXPECT_EQ(g_mid_run.seen, "X");
+    EXPECT_EQ(g_mid_run.way3_caption, "YES    |     NO");
+    // The keyword box took the focus in between; the answer still ends.
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
+}
+
+TEST_F(CommandsTest, Way3YesReplacesTheUsersSelectionWithTheReplacementAsItReadsNow)
+{
+    Form1 &f = form();
+    Prepare("ab cd ef", "ab", "X");
+    gui::Click(f.Command4);
+    f.Text1.SetSelStart(3);
+    f.Text1.SetSelLength(2);  // the user selects "cd" instead
+    f.Text4.SetText("Y");
+    gui::ClickAtTwips(f.Command4, 200);
+    EXPECT_EQ(f.Text1.Text(), "ab Y ef");
+
+    gui::Click(f.Text3);
+    gui::Click(f.Command4);
+    f.Text1.SetSelStart(8);  // nothing selected: the caret at the end
+    gui::ClickAtTwips(f.Command4, 200);
+    EXPECT_EQ(f.Text1.Text(), "ab Y efY");
+}
+
+TEST_F(CommandsTest, Way3FindsTheKeywordInsideItsOwnReplacement)
+{
+    Form1 &f = form();
+    Prepare("a", "a", "ba");
+    gui::Click(f.Command4);
+    gui::ClickAtTwips(f.Command4, 200);
+    ASSERT_EQ(f.Text1.Text(), "ba");
+    gui::Click(f.Command4);
+    EXPECT_EQ(f.found_pos, 1);
+}
+
+TEST_F(CommandsTest, Way3ReplacementEmptiedWhileAskingKeepsTheQuestion)
+{
+    Form1 &f = form();
+    Prepare("xab", "ab", "X");
+    gui::Click(f.Command4);
+    f.Text4.SetText("");
+    gui::ClickAtTwips(f.Command4, 200);
+    ExpectMessageBox(kDemoTitle, kBoxEmpty);
+    EXPECT_EQ(f.Command4.Caption(), "YES    |     NO");
+    EXPECT_EQ(f.Text1.SelStart(), 1);
+    EXPECT_EQ(f.Text1.SelLength(), 2);
+    EXPECT_EQ(f.Text1.Text(), "xab");
+}
+
+TEST_F(CommandsTest, ClickIntoTheKeywordBoxTurnsAQuestionBackIntoASearch)
+{
+    Form1 &f = form();
+    Prepare("ab ab", "ab", "X");
+    gui::Click(f.Command4);
+    gui::ClickAtTwips(f.Command4, 1500);  // NO
+    gui::Click(f.Command4);
+    ASSERT_EQ(f.found_pos, 3);
+    gui::Click(f.Text3);
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
+    gui::Click(f.Command4);
+    EXPECT_EQ(f.found_pos, 0);
+}
+
+} // namespace
