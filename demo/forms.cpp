@@ -36,6 +36,13 @@ bool IsKeyMessage(UINT message) {
     return message >= WM_KEYFIRST && message <= WM_KEYLAST;
 }
 
+bool IsPushButton(HWND hwnd) {
+    char cls[16] = {};
+    if (GetClassNameA(hwnd, cls, sizeof cls) == 0 || lstrcmpiA(cls, "Button") != 0) return false;
+    const LONG type = GetWindowLongA(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+}
+
 } // namespace
 
 int TwipsToPixels(int twips, int dpi) {
@@ -287,6 +294,12 @@ bool FormBase::PreTranslateMessage(MSG &msg) {
     if (hwnd_ == nullptr || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
     if (accel_ != nullptr && TranslateAcceleratorA(hwnd_, accel_, &msg)) return true;
     if (KeyPreview && IsKeyMessage(msg.message) && PreviewKey(msg)) return true;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsPushButton(msg.hwnd)) {
+        // A form has no default button: Enter works the focused one, as
+        // users expect (the dialog manager would send it nowhere).
+        SendMessageA(msg.hwnd, BM_CLICK, 0, 0);
+        return true;
+    }
     return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
 

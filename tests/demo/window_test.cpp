@@ -320,6 +320,17 @@ TEST_F(DemoWindowTest, AccessKeyOfReplaceWay3IsGoneOnceTheKeywordBoxHadTheFocus)
     TakeMessageBoxes();
 }
 
+TEST_F(DemoWindowTest, EnterWorksTheFocusedButton) {
+    Form1 &f = form();
+    for (const forms::CommandButton *button : {&f.Command10, &f.Command11}) {
+        button->SetFocus();
+        gui::PressKey(VK_RETURN);
+        // Both commands refuse an empty keyword box with a box of their own.
+        EXPECT_EQ(TakeMessageBoxes().size(), 1u) << button->Caption();
+        EXPECT_TRUE(button->HasFocus());
+    }
+}
+
 TEST_F(DemoWindowTest, CheckBoxesHoldThreeValuesAndClicksToggleTwo) {
     const struct {
         int before;
