@@ -6,8 +6,14 @@
  * Elsewhere they use the platform's default convention and plain names.
  *
  * Positions are 0-based; -1 means "not found" and is the only failure
- * report.  See README.md for the caller's obligations, in particular the
- * room str_replace needs: length + max(0, R - K) + 1 writable bytes. */
+ * report.  The caller keeps these obligations:
+ *   - start is 0 or greater;
+ *   - text holds at least length readable bytes (a NUL in it is an ordinary
+ *     byte, and it need not end with one);
+ *   - keyword and replacement are NUL-terminated; K and R are their lengths;
+ *   - for str_replace, text has at least length + max(0, R - K) + 1
+ *     writable bytes, and new_length points at a writable int32_t;
+ *   - no other call reads or writes a buffer while str_replace writes it. */
 #ifndef TARNWICK32_H
 #define TARNWICK32_H
 
