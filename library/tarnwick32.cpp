@@ -23,12 +23,20 @@ namespace {
 // 32-bit length can express.
 inline int32_t measure(const char *s)
 {
-    int64_t n = 0;
-    while (s[n] != '\0') {
-        if (++n > INT32_MAX)
-            return -1;
+    // Four bytes per bound check; n + 3 <= INT32_MAX while n <= INT32_MAX,
+    // as n is a multiple of 4.
+    for (int64_t n = 0; n <= INT32_MAX; n += 4) {
+        const int32_t i = static_cast<int32_t>(n);
+        if (s[i] == '\0')
+            return i;
+        if (s[i + 1] == '\0')
+            return i + 1;
+        if (s[i + 2] == '\0')
+            return i + 2;
+        if (s[i + 3] == '\0')
+            return i + 3;
     }
-    return static_cast<int32_t>(n);
+    return -1;
 }
 
 // Start of the critical factorization of key[0 .. k-1] (Crochemore and
