@@ -268,24 +268,32 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
     return q < 0 ? -1 : i + q;
 }
 
-} // namespace
-
-extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
-str_find(const char *text, const char *keyword, int32_t length, int32_t start)
+// str_find's checks and search; *k receives the keyword's length, so that
+// str_replace need not measure it a second time.
+int32_t find_checked(const char *text, const char *keyword, int32_t length, int32_t start, int32_t *k)
 {
     // Calls that break the caller's obligations (negative start, null
     // pointers) answer -1 rather than reading outside the caller's memory.
     if (keyword == nullptr || start < 0 || length <= 0 || start >= length || text == nullptr)
         return -1;
 
-    const int32_t k = measure(keyword);
-    if (k <= 0 || k > length - start)
+    *k = measure(keyword);
+    if (*k <= 0 || *k > length - start)
         return -1;
 
     const u8 *s = reinterpret_cast<const u8 *>(text) + start;
     const u8 *key = reinterpret_cast<const u8 *>(keyword);
-    const int32_t p = k == 1 ? find_byte_any(s, length - start, key[0]) : find_key(s, length - start, key, k);
+    const int32_t p = *k == 1 ? find_byte_any(s, length - start, key[0]) : find_key(s, length - start, key, *k);
     return p < 0 ? -1 : start + p;
+}
+
+} // namespace
+
+extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
+str_find(const char *text, const char *keyword, int32_t length, int32_t start)
+{
+    int32_t k;
+    return find_checked(text, keyword, length, start, &k);
 }
 
 extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
@@ -294,11 +302,11 @@ str_replace(char *text, const char *keyword, const char *replacement,
 {
     if (replacement == nullptr || new_length == nullptr)
         return -1;
-    const int32_t p = str_find(text, keyword, length, start);
+    int32_t k;  // the keyword's length, once found
+    const int32_t p = find_checked(text, keyword, length, start, &k);
     if (p < 0)
         return -1;
 
-    const int32_t k = measure(keyword);
     const int32_t r = measure(replacement);
     if (r < 0)
         return -1;
