@@ -32,6 +32,15 @@ namespace {
 
 using u8 = unsigned char;
 
+// On i686 (eight vector registers) GCC spilled the prefilter's loads
+// through the stack every round when the verification was inlined into
+// the loop; as a call it leaves the loop clean.  Inline elsewhere.
+#if defined(__i386__)
+#  define verify_out_of_line __attribute__((noinline))
+#else
+#  define verify_out_of_line
+#endif
+
 inline uint32_t lowest_bit(uint32_t m) { return static_cast<uint32_t>(__builtin_ctz(m)); }
 
 // 16 bytes at a time: SSE2, which every x86-64 and every CPU that runs a
@@ -191,7 +200,7 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
     int64_t spent = 0;  // bytes compared while verifying candidates (64 bits: the budget grows 4 per byte)
     // Verifies the candidates in m (bit b: position base + b), lowest
     // first: the match, gave_up, or not_found when none matched.
-    const auto verify = [&](int32_t base, uint32_t m) {
+    const auto verify = [&](int32_t base, uint32_t m) verify_out_of_line {
         for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
             const int32_t j = mismatch(s + p, key, 1, k);
