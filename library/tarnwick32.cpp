@@ -208,7 +208,10 @@ int32_t find_filtered(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t 
         r = find_pair_any<Sse2>(s, avx2_lead + k - 1, key, k, j1, j2, &resume);
         if (r == tarnwick::not_found) {
             base = avx2_lead;
-            r = tarnwick::have_avx2() ? tarnwick::find_pair_avx2(s + base, n - base, key, k, j1, j2, &resume)
+            // 32-byte compares leave room for the third byte in any text:
+            // it costs less than the candidates it saves.
+            const int32_t wide_j1 = j2 >= 2 ? j2 / 2 : 0;
+            r = tarnwick::have_avx2() ? tarnwick::find_pair_avx2(s + base, n - base, key, k, wide_j1, j2, &resume)
                                       : find_pair_any<Sse2>(s + base, n - base, key, k, j1, j2, &resume);
         }
     }
