@@ -251,8 +251,16 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
         // over from i.
         int32_t hits = 0;   // first bytes found
         int64_t spent = 0;  // bytes compared verifying them
+        int32_t wide = -1;  // AVX2 allowed: 1 yes, 0 no, -1 not asked yet
         for (;;) {
-            const int32_t r = find_byte_any(s + i, last + 1 - i, key[0]);
+            // Each scan here ends early, too early to ask for AVX2 on its
+            // own; the hunt asks once, when it has passed avx2_lead bytes
+            // and as many are left.
+            const int32_t left = last + 1 - i;  // positions still to scan
+            if (wide < 0 && i >= avx2_lead && left >= avx2_lead)
+                wide = tarnwick::have_avx2() ? 1 : 0;
+            const int32_t r = wide == 1 && left >= 32 ? tarnwick::find_byte_avx2(s + i, left, key[0])
+                                                      : find_byte_any(s + i, left, key[0]);
             if (r < 0)
                 return -1;
             const int32_t p = i + r;
