@@ -89,6 +89,27 @@ TEST(LongTexts, RareFirstByteThenFrequent)
     }
 }
 
+// A rare first byte spread thin over more than twice the wide scan's lead:
+// the hunt turns to the wide scan on the way and must still stop at every
+// first byte, hit or miss.
+TEST(LongTexts, RareFirstBytePastTheWideLead)
+{
+    Rng rng(78);
+    std::string text = rng.bytes(700000, "abc");
+    for (size_t at = 1000; at + 3 < text.size(); at += static_cast<size_t>(rng.in(1000, 5000)))
+        text.replace(at, 3, rng.chance(80) ? "Qaz" : "Qab");
+    text.replace(600001, 3, "Qzz");  // found by a single scan from the start
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (const char *key : {"Qab", "Qaz", "Qzz", "Qabz"}) {
+        SCOPED_TRACE(std::string("key ") + key);
+        for (int32_t start = 0; start >= 0 && start < length;) {
+            const int32_t want = reference::find(text.data(), key, length, start);
+            ASSERT_EQ(str_find(text.data(), key, length, start), want) << "start " << start;
+            start = want < 0 ? -1 : want + 1;
+        }
+    }
+}
+
 // Every keyword length up to 70 at every alignment, against both edges of
 // guarded pages: no load may reach below start or to length and beyond.
 TEST(LongTexts, GuardedAtEveryAlignment)

@@ -32,6 +32,15 @@ namespace {
 
 using u8 = unsigned char;
 
+// On i686 (eight vector registers) GCC spilled the prefilter's loads
+// through the stack every round when the verification was inlined into
+// the loop; as a call it leaves the loop clean.  Inline elsewhere.
+#if defined(__i386__)
+#  define verify_out_of_line __attribute__((noinline))
+#else
+#  define verify_out_of_line
+#endif
+
 inline uint32_t lowest_bit(uint32_t m) { return static_cast<uint32_t>(__builtin_ctz(m)); }
 
 // 16 bytes at a time: SSE2, which every x86-64 and every CPU that runs a
@@ -168,6 +177,10 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
 {
     using reg = typename V::reg;
     constexpr int32_t w = V::width;
+    // Positions per round of the main loop: one branch per 64, whatever the
+    // vector width, and a 32-bit mask for each half.
+    constexpr int32_t round = 64;
+    static_assert(w == 16 || w == 32, "a half round is one or two vectors");
     const int32_t last = n - k;  // highest position a match can start at
     const reg first = V::splat(key[0]);
     const reg mid = V::splat(key[j1]);
@@ -177,31 +190,18 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
         const reg two = V::both(V::eq(V::load(q), first), V::eq(V::load(q + j2), other));
         return Three ? V::both(two, V::eq(V::load(q + j1), mid)) : two;
     };
+    // Candidate bits for the 32 positions from q.
+    const auto half = [&](const u8 *q) {
+        if constexpr (w == 32)
+            return V::mask(candidates(q));
+        else
+            return V::mask(candidates(q)) | V::mask(candidates(q + w)) << w;
+    };
     int64_t spent = 0;  // bytes compared while verifying candidates (64 bits: the budget grows 4 per byte)
-
-    // Invariant: no match starts before i.
-    int32_t i = 0;
-    for (;;) {
-        int32_t base = i;  // position of mask bit 0
-        bool final = false;
-        if (last - i < w) {
-            // Fewer than w positions left: test the last w, dropping the
-            // ones already ruled out.
-            if (i > last)
-                return tarnwick::not_found;
-            base = last - (w - 1);
-            final = true;
-        } else if (last - i >= 2 * w - 1) {
-            // Two vectors per round while no candidate shows up.
-            if (!V::mask(V::either(candidates(s + i), candidates(s + i + w)))) {
-                i += 2 * w;
-                continue;
-            }
-        }
-        uint32_t m = V::mask(candidates(s + base));
-        if (final)
-            m &= V::all << (i - base);
-        while (m) {
+    // Verifies the candidates in m (bit b: position base + b), lowest
+    // first: the match, gave_up, or not_found when none matched.
+    const auto verify = [&](int32_t base, uint32_t m) verify_out_of_line {
+        for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
             const int32_t j = mismatch(s + p, key, 1, k);
             if (j == k)
@@ -211,10 +211,44 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
                 *resume = p + 1;
                 return tarnwick::gave_up;
             }
-            m &= m - 1;
         }
+        return tarnwick::not_found;
+    };
+
+    // Invariant: no match starts before i.
+    int32_t i = 0;
+    // Whole rounds while they fit: positions i .. i+63 all <= last.
+    while (last - i >= round - 1) {
+        const u8 *q = s + i;
+        reg any = V::either(candidates(q), candidates(q + w));
+        if constexpr (w == 16)
+            any = V::either(any, V::either(candidates(q + 2 * w), candidates(q + 3 * w)));
+        if (V::mask(any)) {
+            int32_t r = verify(i, half(q));
+            if (r == tarnwick::not_found)
+                r = verify(i + 32, half(q + 32));
+            if (r != tarnwick::not_found)
+                return r;
+        }
+        i += round;
+    }
+    // Then a vector at a time, and the last w positions, dropping the ones
+    // already ruled out.
+    for (;;) {
+        int32_t base = i;  // position of mask bit 0
+        bool final = false;
+        if (last - i < w) {
+            if (i > last)
+                return tarnwick::not_found;
+            base = last - (w - 1);
+            final = true;
+        }
+        uint32_t m = V::mask(candidates(s + base));
         if (final)
-            return tarnwick::not_found;
+            m &= V::all << (i - base);
+        const int32_t r = verify(base, m);
+        if (r != tarnwick::not_found || final)
+            return r;
         i = base + w;
     }
 }

@@ -23,12 +23,20 @@ namespace {
 // 32-bit length can express.
 inline int32_t measure(const char *s)
 {
-    int64_t n = 0;
-    while (s[n] != '\0') {
-        if (++n > INT32_MAX)
-            return -1;
+    // Four bytes per bound check; n + 3 <= INT32_MAX while n <= INT32_MAX,
+    // as n is a multiple of 4.
+    for (int64_t n = 0; n <= INT32_MAX; n += 4) {
+        const int32_t i = static_cast<int32_t>(n);
+        if (s[i] == '\0')
+            return i;
+        if (s[i + 1] == '\0')
+            return i + 1;
+        if (s[i + 2] == '\0')
+            return i + 2;
+        if (s[i + 3] == '\0')
+            return i + 3;
     }
-    return static_cast<int32_t>(n);
+    return -1;
 }
 
 // Start of the critical factorization of key[0 .. k-1] (Crochemore and
@@ -200,7 +208,10 @@ int32_t find_filtered(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t 
         r = find_pair_any<Sse2>(s, avx2_lead + k - 1, key, k, j1, j2, &resume);
         if (r == tarnwick::not_found) {
             base = avx2_lead;
-            r = tarnwick::have_avx2() ? tarnwick::find_pair_avx2(s + base, n - base, key, k, j1, j2, &resume)
+            // 32-byte compares leave room for the third byte in any text:
+            // it costs less than the candidates it saves.
+            const int32_t wide_j1 = j2 >= 2 ? j2 / 2 : 0;
+            r = tarnwick::have_avx2() ? tarnwick::find_pair_avx2(s + base, n - base, key, k, wide_j1, j2, &resume)
                                       : find_pair_any<Sse2>(s + base, n - base, key, k, j1, j2, &resume);
         }
     }
@@ -240,8 +251,16 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
         // over from i.
         int32_t hits = 0;   // first bytes found
         int64_t spent = 0;  // bytes compared verifying them
+        int32_t wide = -1;  // AVX2 allowed: 1 yes, 0 no, -1 not asked yet
         for (;;) {
-            const int32_t r = find_byte_any(s + i, last + 1 - i, key[0]);
+            // Each scan here ends early, too early to ask for AVX2 on its
+            // own; the hunt asks once, when it has passed avx2_lead bytes
+            // and as many are left.
+            const int32_t left = last + 1 - i;  // positions still to scan
+            if (wide < 0 && i >= avx2_lead && left >= avx2_lead)
+                wide = tarnwick::have_avx2() ? 1 : 0;
+            const int32_t r = wide == 1 && left >= 32 ? tarnwick::find_byte_avx2(s + i, left, key[0])
+                                                      : find_byte_any(s + i, left, key[0]);
             if (r < 0)
                 return -1;
             const int32_t p = i + r;
@@ -260,24 +279,32 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
     return q < 0 ? -1 : i + q;
 }
 
-} // namespace
-
-extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
-str_find(const char *text, const char *keyword, int32_t length, int32_t start)
+// str_find's checks and search; *k receives the keyword's length, so that
+// str_replace need not measure it a second time.
+int32_t find_checked(const char *text, const char *keyword, int32_t length, int32_t start, int32_t *k)
 {
     // Calls that break the caller's obligations (negative start, null
     // pointers) answer -1 rather than reading outside the caller's memory.
     if (keyword == nullptr || start < 0 || length <= 0 || start >= length || text == nullptr)
         return -1;
 
-    const int32_t k = measure(keyword);
-    if (k <= 0 || k > length - start)
+    *k = measure(keyword);
+    if (*k <= 0 || *k > length - start)
         return -1;
 
     const u8 *s = reinterpret_cast<const u8 *>(text) + start;
     const u8 *key = reinterpret_cast<const u8 *>(keyword);
-    const int32_t p = k == 1 ? find_byte_any(s, length - start, key[0]) : find_key(s, length - start, key, k);
+    const int32_t p = *k == 1 ? find_byte_any(s, length - start, key[0]) : find_key(s, length - start, key, *k);
     return p < 0 ? -1 : start + p;
+}
+
+} // namespace
+
+extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
+str_find(const char *text, const char *keyword, int32_t length, int32_t start)
+{
+    int32_t k;
+    return find_checked(text, keyword, length, start, &k);
 }
 
 extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
@@ -286,11 +313,11 @@ str_replace(char *text, const char *keyword, const char *replacement,
 {
     if (replacement == nullptr || new_length == nullptr)
         return -1;
-    const int32_t p = str_find(text, keyword, length, start);
+    int32_t k;  // the keyword's length, once found
+    const int32_t p = find_checked(text, keyword, length, start, &k);
     if (p < 0)
         return -1;
 
-    const int32_t k = measure(keyword);
     const int32_t r = measure(replacement);
     if (r < 0)
         return -1;
