@@ -4,12 +4,9 @@
 # test programs under its own name; the tests put copies of it where a
 # library file could be found.
 add_library(tarnwick32_decoy SHARED decoy_library.cpp)
-set_target_properties(tarnwick32_decoy PROPERTIES PREFIX "" OUTPUT_NAME tarnwick32-decoy
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/decoy_library.def)
-target_compile_options(tarnwick32_decoy PRIVATE -ffreestanding -fno-exceptions -fno-asynchronous-unwind-tables)
-target_link_options(tarnwick32_decoy PRIVATE -nostdlib -Wl,-e,_DllMain@12 -Wl,--enable-stdcall-fixup
-    ${CMAKE_CURRENT_SOURCE_DIR}/decoy_library.def)
+tarnwick_freestanding_dll(tarnwick32_decoy ${CMAKE_CURRENT_SOURCE_DIR}/decoy_library.def)
+set_target_properties(tarnwick32_decoy PROPERTIES OUTPUT_NAME tarnwick32-decoy
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 # Replace way 2's text processing against the real library, no window.
 add_executable(demo_text_rewrite_test text_rewrite_test.cpp)
