@@ -17,6 +17,19 @@
 
 namespace {
 
+// Walks every occurrence of key from position 0, each search starting one
+// past the previous match, as a caller does; each step must agree with the
+// reference.
+void ExpectSameWalk(const std::string &text, const char *key)
+{
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t start = 0; start >= 0 && start < length;) {
+        const int32_t want = reference::find(text.data(), key, length, start);
+        ASSERT_EQ(str_find(text.data(), key, length, start), want) << "start " << start;
+        start = want < 0 ? -1 : want + 1;
+    }
+}
+
 struct LongCase {
     const char *what;
     size_t size;           // text length
@@ -77,14 +90,9 @@ TEST(LongTexts, RareFirstByteThenFrequent)
         std::string text = rng.bytes(quiet, "abc");
         while (text.size() < quiet + 4000)
             text += "Q" + rng.bytes(static_cast<size_t>(rng.in(0, 6)), "abc");
-        const int32_t length = static_cast<int32_t>(text.size());
         for (const char *key : {"Qab", "Qabcab", "Qz", "Qccccccccccccccccccccccc"}) {
             SCOPED_TRACE(std::string("quiet ") + std::to_string(quiet) + " key " + key);
-            for (int32_t start = 0; start >= 0 && start < length;) {
-                const int32_t want = reference::find(text.data(), key, length, start);
-                ASSERT_EQ(str_find(text.data(), key, length, start), want) << "start " << start;
-                start = want < 0 ? -1 : want + 1;
-            }
+            ExpectSameWalk(text, key);
         }
     }
 }
@@ -99,14 +107,9 @@ TEST(LongTexts, RareFirstBytePastTheWideLead)
     for (size_t at = 1000; at + 3 < text.size(); at += static_cast<size_t>(rng.in(1000, 5000)))
         text.replace(at, 3, rng.chance(80) ? "Qaz" : "Qab");
     text.replace(600001, 3, "Qzz");  // found by a single scan from the start
-    const int32_t length = static_cast<int32_t>(text.size());
     for (const char *key : {"Qab", "Qaz", "Qzz", "Qabz"}) {
         SCOPED_TRACE(std::string("key ") + key);
-        for (int32_t start = 0; start >= 0 && start < length;) {
-            const int32_t want = reference::find(text.data(), key, length, start);
-            ASSERT_EQ(str_find(text.data(), key, length, start), want) << "start " << start;
-            start = want < 0 ? -1 : want + 1;
-        }
+        ExpectSameWalk(text, key);
     }
 }
 
