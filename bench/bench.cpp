@@ -8,6 +8,7 @@
 // each call starting one past the previous hit, so a contender with costly
 // setup per call pays it per occurrence.  Each contender's answers are
 // checked against ours; a disagreement ends the run with status 1.
+#include "reference.h"
 #include "repeated.h"
 #include "tarnwick32.h"
 
@@ -42,26 +43,6 @@ struct Finder {
     std::function<int32_t(const std::string &text, const std::string &key, int32_t start)> find;
 };
 
-// The plain forward scan: every position a candidate, compared from the
-// keyword's first byte, the bound tested before every comparison.
-__attribute__((noinline)) int32_t plain_find(const char *t, const char *w, int32_t length, int32_t start)
-{
-    const int32_t k = static_cast<int32_t>(std::strlen(w));
-    if (k == 0)
-        return -1;
-    int32_t p = start, m = 0;
-    while (p + m < length) {
-        if (t[p + m] == w[m]) {
-            if (++m == k)
-                return p;
-        } else {
-            m = 0;
-            ++p;
-        }
-    }
-    return -1;
-}
-
 std::vector<Finder> finders()
 {
     std::vector<Finder> f;
@@ -85,8 +66,9 @@ std::vector<Finder> finders()
                      const auto it = std::search(t.begin() + s, t.end(), bmh);
                      return it == t.end() ? -1 : static_cast<int32_t>(it - t.begin());
                  }});
+    // The plain forward scan the tests take as their reference.
     f.push_back({"plain", [](const std::string &t, const std::string &k, int32_t s) {
-                     return plain_find(t.data(), k.c_str(), static_cast<int32_t>(t.size()), s);
+                     return reference::find(t.data(), k.c_str(), static_cast<int32_t>(t.size()), s);
                  }});
     return f;
 }

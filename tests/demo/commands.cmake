@@ -9,18 +9,15 @@ set_target_properties(tarnwick32_decoy PROPERTIES OUTPUT_NAME tarnwick32-decoy
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 # Replace way 2's text processing against the real library, no window.
-add_executable(demo_text_rewrite_test text_rewrite_test.cpp)
-target_link_libraries(demo_text_rewrite_test PRIVATE tarnwick_demo tarnwick32_import gtest_main)
-target_link_options(demo_text_rewrite_test PRIVATE -static -static-libgcc -static-libstdc++)
-add_test(NAME demo_text_rewrite_test COMMAND demo_text_rewrite_test)
-tarnwick_wine_test(demo_text_rewrite_test)
+tarnwick_test_program(demo_text_rewrite_test NAME demo.text_rewrite SOURCES text_rewrite_test.cpp
+    GTEST LIBRARY LIBRARIES tarnwick_demo)
 
 # The commands in the real window.  The library-file tests change the file
 # in the prefix's system directory and put it back; GUI tests run serially,
 # so no other test sees the change.
-tarnwick_gui_test(demo_commands_test find_test.cpp replace_test.cpp library_file_test.cpp commands_fixture.h)
+tarnwick_gui_test(demo_commands_test demo.commands find_test.cpp replace_test.cpp library_file_test.cpp commands_fixture.h)
 add_dependencies(demo_commands_test tarnwick32_decoy)
 
 # What `cmake --install` gives a user.
-add_test(NAME install_layout COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+add_test(NAME demo.install_layout COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
     -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check -P ${CMAKE_CURRENT_SOURCE_DIR}/install_layout.cmake)

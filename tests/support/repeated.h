@@ -1,6 +1,6 @@
 // Texts made by repeating a unit, shared by the benchmark and its tests.
-#ifndef TARNWICK_BENCH_REPEATED_H
-#define TARNWICK_BENCH_REPEATED_H
+#ifndef TARNWICK_TESTS_REPEATED_H
+#define TARNWICK_TESTS_REPEATED_H
 
 #include <string>
 
