@@ -1,5 +1,14 @@
-# Private Wine prefix and emulator wrapper for the Win32 tree.
+# Private Wine prefix and emulator wrapper for a Windows tree: a 32-bit
+# prefix run by wine, or a 64-bit one run by wine64 (Debian keeps that
+# loader out of PATH).
 set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(WINE_ARCH win64)
+    find_program(WINE_LOADER wine64 PATHS /usr/lib/wine REQUIRED)
+else()
+    set(WINE_ARCH win32)
+    find_program(WINE_LOADER wine REQUIRED)
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
                @ONLY)

@@ -2,8 +2,10 @@
  * caller-owned single-byte buffers.  Stateless; allocates nothing.
  *
  * On 32-bit Windows both functions are stdcall and tarnwick32.dll exports
- * them as _str_find@16 (ordinal 1) and _str_replace@24 (ordinal 2).
- * Elsewhere they use the platform's default convention and plain names.
+ * them as _str_find@16 (ordinal 1) and _str_replace@24 (ordinal 2).  The
+ * 64-bit tarnwick32.dll exports them under the same names and ordinals, in
+ * the x64 convention (the only one there).  Elsewhere they use the
+ * platform's default convention and plain names.
  *
  * Positions are 0-based; -1 means "not found" and is the only failure
  * report.  The caller keeps these obligations:

@@ -1,6 +1,7 @@
-// The real tarnwick32.dll as a Win32 caller sees it: loading, threads and
-// unloading, the names it resolves, its export table, the stdcall stack
-// discipline, and the entry callback.
+// The real tarnwick32.dll as a Windows caller sees it: loading, threads and
+// unloading, the names it resolves, its export table, the calling
+// convention's discipline (stdcall's stack on x86, the registers a callee
+// keeps on x64), and the entry callback.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -38,10 +39,10 @@ protected:
     }
 
     const unsigned char *image() const { return reinterpret_cast<const unsigned char *>(module_); }
-    const IMAGE_NT_HEADERS32 &nt_headers() const
+    const IMAGE_NT_HEADERS &nt_headers() const
     {
         const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(image());
-        return *reinterpret_cast<const IMAGE_NT_HEADERS32 *>(image() + dos->e_lfanew);
+        return *reinterpret_cast<const IMAGE_NT_HEADERS *>(image() + dos->e_lfanew);
     }
     template <typename T> const T *at_rva(DWORD rva) const { return reinterpret_cast<const T *>(image() + rva); }
 
@@ -106,9 +107,15 @@ TEST_F(Dll, ResolvesOnlyTheDecoratedNames)
 
 TEST_F(Dll, ExportTableOfTheLoadedImage)
 {
-    const IMAGE_NT_HEADERS32 &nt = nt_headers();
+    const IMAGE_NT_HEADERS &nt = nt_headers();
     ASSERT_EQ(nt.Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+#if defined(__x86_64__)
+    EXPECT_EQ(nt.FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
+    EXPECT_EQ(nt.OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+#else
     EXPECT_EQ(nt.FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(nt.OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+#endif
     EXPECT_TRUE(nt.FileHeader.Characteristics & IMAGE_FILE_DLL);
     const IMAGE_DATA_DIRECTORY &dir = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     ASSERT_NE(dir.VirtualAddress, 0u);
@@ -160,6 +167,8 @@ TEST_F(Dll, EntryCallbackReturnsOneForEveryReason)
 }
 
 } // namespace
+
+#if defined(__i386__)
 
 // Pushes `count` 32-bit arguments, last first, calls `fn`, and reports how
 // far ESP ended up from where it was before the pushes (0 when the callee
@@ -223,3 +232,177 @@ TEST_F(Dll, StackPointerRestoredAfterEveryCall)
 }
 
 } // namespace
+
+#endif // __i386__
+
+#if defined(__x86_64__)
+
+// Calls fn with six arguments as the x64 convention passes them (four in
+// rcx, rdx, r8 and r9, two on the stack above the 32-byte home area), every
+// register a callee must keep set to a pattern of its own, and reports in
+// *broken one bit for each that came back changed: rbx, rbp, rdi, rsi,
+// r12-r15 (bits 0-7), xmm6-xmm15 (bits 8-17), rsp (bit 18) and a direction
+// flag left set (bit 19).  The caller's registers are restored either way.
+extern "C" int32_t kept_registers_call(const void *fn, const uint64_t *args, uint32_t *broken);
+asm(R"(
+    .section .rdata,"dr"
+    .p2align 4
+kept_registers_patterns:
+    .set i, 0
+    .rept 28
+    .quad 0x7A3C5E9100000001 + i * 0x0001020304050607
+    .set i, i + 1
+    .endr
+    .data
+kept_registers_rsp:
+    .quad 0
+    .text
+    .globl kept_registers_call
+kept_registers_call:
+    pushq %rbp
+    pushq %rbx
+    pushq %rsi
+    pushq %rdi
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    # 232 bytes keep rsp 16-aligned: home area and stack arguments at 0,
+    # fn at 48, broken at 56, the caller's xmm6-xmm15 from 64.
+    subq $232, %rsp
+    movq %rcx, 48(%rsp)
+    movq %r8, 56(%rsp)
+    .irp n, 6,7,8,9,10,11,12,13,14,15
+    movdqa %xmm\n, (64 + 16 * (\n - 6))(%rsp)
+    .endr
+    movq 32(%rdx), %rax
+    movq %rax, 32(%rsp)
+    movq 40(%rdx), %rax
+    movq %rax, 40(%rsp)
+    movq (%rdx), %rcx
+    movq 16(%rdx), %r8
+    movq 24(%rdx), %r9
+    movq 8(%rdx), %rdx
+    leaq kept_registers_patterns(%rip), %rax
+    .set bit, 0
+    .irp reg, rbx,rbp,rdi,rsi,r12,r13,r14,r15
+    movq (8 * bit)(%rax), %\reg
+    .set bit, bit + 1
+    .endr
+    .irp n, 6,7,8,9,10,11,12,13,14,15
+    movdqa (64 + 16 * (\n - 6))(%rax), %xmm\n
+    .endr
+    movq %rsp, kept_registers_rsp(%rip)
+    callq *48(%rsp)
+
+    # The result stays in eax from here on.
+    xorl %r10d, %r10d
+    cmpq kept_registers_rsp(%rip), %rsp
+    je 1f
+    orl $(1 << 18), %r10d
+    movq kept_registers_rsp(%rip), %rsp
+1:
+    leaq kept_registers_patterns(%rip), %r11
+    .set bit, 0
+    .irp reg, rbx,rbp,rdi,rsi,r12,r13,r14,r15
+    cmpq (8 * bit)(%r11), %\reg
+    je 1f
+    orl $(1 << bit), %r10d
+1:
+    .set bit, bit + 1
+    .endr
+    .irp n, 6,7,8,9,10,11,12,13,14,15
+    pcmpeqb (64 + 16 * (\n - 6))(%r11), %xmm\n
+    pmovmskb %xmm\n, %ecx
+    cmpl $0xFFFF, %ecx
+    je 1f
+    orl $(1 << (\n + 2)), %r10d
+1:
+    .endr
+    pushfq
+    popq %rcx
+    btl $10, %ecx
+    jnc 1f
+    orl $(1 << 19), %r10d
+    cld
+1:
+    movq 56(%rsp), %rcx
+    movl %r10d, (%rcx)
+    .irp n, 6,7,8,9,10,11,12,13,14,15
+    movdqa (64 + 16 * (\n - 6))(%rsp), %xmm\n
+    .endr
+    addq $232, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rdi
+    popq %rsi
+    popq %rbx
+    popq %rbp
+    ret
+)");
+
+namespace {
+
+uint64_t arg(const void *p) { return reinterpret_cast<uintptr_t>(p); }
+uint64_t arg(int32_t v) { return static_cast<uint64_t>(static_cast<uint32_t>(v)); }
+
+std::string broken_names(uint32_t broken)
+{
+    static const char *const names[] = {"rbx",  "rbp",   "rdi",   "rsi",   "r12",   "r13",   "r14",
+                                        "r15",  "xmm6",  "xmm7",  "xmm8",  "xmm9",  "xmm10", "xmm11",
+                                        "xmm12", "xmm13", "xmm14", "xmm15", "rsp",   "direction flag"};
+    std::string s;
+    for (uint32_t bit = 0; bit < 20; ++bit)
+        if (broken & (1u << bit))
+            s += std::string(s.empty() ? "" : ", ") + names[bit];
+    return s;
+}
+
+// Short texts and long ones, so that the vector scans, the wide scan past
+// its lead and the long block moves all run; found, not found and refused.
+TEST_F(Dll, KeepsTheRegistersACalleeMustKeep)
+{
+    std::string long_text(300000, 'a');
+    long_text.replace(299000, 5, "abcde");
+    const int32_t long_length = static_cast<int32_t>(long_text.size());
+    struct Find { const char *text; const char *keyword; int32_t length, start, expected; };
+    for (const Find &f : {Find{"abcabc", "ca", 6, 0, 2}, Find{"abcabc", "q", 6, 0, -1}, Find{"abcabc", "", 6, 0, -1},
+                          Find{"abcabc", "c", 6, -1, -1}, Find{long_text.c_str(), "e", long_length, 0, 299004},
+                          Find{long_text.c_str(), "abcde", long_length, 0, 299000},
+                          Find{long_text.c_str(), "aac", long_length, 7, -1}}) {
+        const uint64_t args[6] = {arg(f.text), arg(f.keyword), arg(f.length), arg(f.start), 0, 0};
+        uint32_t broken = 0;
+        EXPECT_EQ(kept_registers_call(reinterpret_cast<const void *>(find_), args, &broken), f.expected);
+        EXPECT_EQ(broken_names(broken), "") << "str_find('" << f.keyword << "', " << f.length << ", " << f.start << ")";
+    }
+    // The tail moved both ways over long texts, not found, and refused.
+    struct Replace { const char *keyword; const char *replacement; int32_t expected; bool null_length; };
+    for (const Replace &r : {Replace{"ab", "XYZXYZXYZ", 299000, false}, Replace{"abcde", "", 299000, false},
+                             Replace{"aaaa", "Q", 0, false}, Replace{"q", "Z", -1, false}, Replace{"a", "Z", -1, true}}) {
+        std::vector<char> buffer(long_text.begin(), long_text.end());
+        buffer.resize(buffer.size() + 16);
+        int32_t n = 0;
+        const uint64_t args[6] = {arg(buffer.data()), arg(r.keyword), arg(r.replacement), arg(long_length), arg(0),
+                                  arg(r.null_length ? nullptr : &n)};
+        uint32_t broken = 0;
+        EXPECT_EQ(kept_registers_call(reinterpret_cast<const void *>(replace_), args, &broken), r.expected);
+        EXPECT_EQ(broken_names(broken), "") << "str_replace('" << r.keyword << "', '" << r.replacement << "')";
+    }
+}
+
+// The system unwinds a fault inside the DLL (a caller's bad pointer) to the
+// caller's handler through the DLL's unwind table.
+TEST_F(Dll, UnwindTableCoversTheExports)
+{
+    for (const void *fn : {reinterpret_cast<const void *>(find_), reinterpret_cast<const void *>(replace_)}) {
+        DWORD64 base = 0;
+        EXPECT_NE(RtlLookupFunctionEntry(reinterpret_cast<DWORD64>(fn), &base, nullptr), nullptr);
+        EXPECT_EQ(base, reinterpret_cast<DWORD64>(module_));
+    }
+}
+
+} // namespace
+
+#endif // __x86_64__
