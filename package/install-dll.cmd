@@ -1,0 +1,83 @@
+@echo off
+rem Copies the package's tarnwick32.dll files into the system folders from
+rem which programs of their bitness load them: the 32-bit one into SysWOW64
+rem on 64-bit Windows (System32 on 32-bit Windows), the 64-bit one into
+rem System32.  "install-dll.cmd /remove" (what uninstall-dll.cmd runs) takes
+rem them out again.  Changing the system folders needs administrator rights.
+setlocal
+set "package=%~dp0"
+set "action=install"
+if /i "%~1"=="/remove" set "action=remove"
+rem Started from Explorer (cmd /c with this file), the window would close
+rem before anyone read it: wait for a key at the end then.
+set "from_explorer="
+echo %cmdcmdline% | find /i "%~nx0" >nul 2>&1 && set "from_explorer=1"
+
+rem A 32-bit cmd on 64-bit Windows is shown SysWOW64 under the name System32;
+rem it reaches the real System32 as Sysnative.
+if defined PROCESSOR_ARCHITEW6432 (
+    set "dir32=%SystemRoot%\SysWOW64"
+    set "dir64=%SystemRoot%\Sysnative"
+) else if /i "%PROCESSOR_ARCHITECTURE%"=="x86" (
+    set "dir32=%SystemRoot%\System32"
+    set "dir64="
+) else (
+    set "dir32=%SystemRoot%\SysWOW64"
+    set "dir64=%SystemRoot%\System32"
+)
+
+set "failed="
+set "incomplete="
+call :%action% "%package%bin\tarnwick32.dll" "%dir32%" 32-bit
+if defined dir64 (
+    call :%action% "%package%bin\x64\tarnwick32.dll" "%dir64%" 64-bit
+) else (
+    echo 32-bit Windows: the 64-bit tarnwick32.dll has no use here and was left alone.
+)
+set "status=0"
+if defined incomplete (
+    echo.
+    echo Not done: files are missing from the package; unpack all of it again.
+    set "status=1"
+) else if defined failed (
+    echo.
+    echo Not done: changing the system folders needs administrator rights.
+    echo Run it again as administrator: right-click it, "Run as administrator";
+    echo and close the programs that use tarnwick32.dll.
+    set "status=1"
+)
+if defined from_explorer pause
+exit /b %status%
+
+rem :install <package file> <system folder> <bitness>
+rem (No paths echoed inside parentheses: a folder such as "Program Files
+rem (x86)" would end the block.)
+:install
+if not exist "%~1" goto missing
+copy /y "%~1" "%~2\tarnwick32.dll" >nul 2>&1
+if errorlevel 1 goto copy_failed
+echo Copied the %~3 tarnwick32.dll to %~2.
+goto :eof
+:missing
+echo The package has no %~1: the %~3 tarnwick32.dll was not copied.
+set incomplete=1
+goto :eof
+:copy_failed
+echo Could not copy the %~3 tarnwick32.dll to %~2.
+set failed=1
+goto :eof
+
+rem :remove <package file> <system folder> <bitness>
+:remove
+if not exist "%~2\tarnwick32.dll" goto nothing_to_remove
+del /f /q "%~2\tarnwick32.dll" >nul 2>&1
+if exist "%~2\tarnwick32.dll" goto remove_failed
+echo Removed the %~3 tarnwick32.dll from %~2.
+goto :eof
+:nothing_to_remove
+echo No %~3 tarnwick32.dll in %~2: nothing to remove.
+goto :eof
+:remove_failed
+echo Could not remove the %~3 tarnwick32.dll from %~2.
+set failed=1
+goto :eof

@@ -1,0 +1,92 @@
+#!/bin/sh
+# Installs the package into a scratch folder, then in a private Wine prefix
+# of the given bitness runs install-dll.cmd (by every cmd that system has:
+# the 64-bit and the 32-bit one on win64), checks where each DLL went and
+# that the demo's presence check finds the 32-bit one; runs
+# uninstall-dll.cmd and checks that both are gone; and runs install-dll.cmd
+# where it cannot copy, which must fail and say so.
+#   install_dll_test.sh <cmake> <build tree> <scratch dir> win32|win64 <library_probe.exe>
+set -eu
+cmake=$1 build=$2 scratch=$3 arch=$4 probe=$5
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+package=$scratch/package
+rm -rf "$package"
+"$cmake" --install "$build" --prefix "$package" >/dev/null
+# Windows sees the Unix root as drive Z:.
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+export WINEPREFIX=$scratch/prefix WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+wine32=wine
+wine64=/usr/lib/wine/wine64
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    if [ "$arch" = win64 ]; then "$wine64" wineboot --init >/dev/null 2>&1 || true
+    else "$wine32" wineboot --init >/dev/null 2>&1 || true; fi
+    wineserver -w
+fi
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+windows=$WINEPREFIX/drive_c/windows
+if [ "$arch" = win64 ]; then
+    dir32=$windows/syswow64 dir64=$windows/system32 loaders="$wine64 $wine32"
+    expect_copied="Copied the 32-bit tarnwick32.dll to C:\\windows\\SysWOW64."
+else
+    dir32=$windows/system32 dir64= loaders=$wine32
+    expect_copied="Copied the 32-bit tarnwick32.dll to C:\\windows\\System32."
+fi
+
+# Runs a command file of the package under the given loader's cmd; its
+# output (CRs removed) in $out, its status in $rc.
+run_cmd() {
+    rc=0
+    "$1" cmd /c "$(winpath "$package/$2")" </dev/null >"$scratch/out" 2>&1 || rc=$?
+    out=$(tr -d '\r' <"$scratch/out")
+    printf '%s\n' "$out" | sed 's/^/    | /'
+}
+
+for loader in $loaders; do
+    echo "== install-dll.cmd by $(basename "$loader")'s cmd"
+    rm -f "$dir32/tarnwick32.dll" ${dir64:+"$dir64/tarnwick32.dll"}
+    run_cmd "$loader" install-dll.cmd
+    [ "$rc" -eq 0 ] || fail "install-dll.cmd exited with $rc"
+    printf '%s\n' "$out" | grep -qiF "$expect_copied" || fail "no report of the 32-bit copy"
+    cmp -s "$package/bin/tarnwick32.dll" "$dir32/tarnwick32.dll" || fail "32-bit DLL not in $dir32"
+    if [ -n "$dir64" ]; then
+        printf '%s\n' "$out" | grep -qi "Copied the 64-bit tarnwick32.dll to C:\\\\windows\\\\S" \
+            || fail "no report of the 64-bit copy"
+        cmp -s "$package/bin/x64/tarnwick32.dll" "$dir64/tarnwick32.dll" || fail "64-bit DLL not in $dir64"
+    else
+        printf '%s\n' "$out" | grep -q "32-bit Windows: the 64-bit" || fail "no word on the 64-bit DLL"
+    fi
+
+    # The demo's presence check, made by a 32-bit program as the demo is.
+    probe_out=$("$wine32" "$probe" 2>&1 | tr -d '\r') || true
+    printf '%s\n' "$probe_out" | sed 's/^/    probe | /'
+    printf '%s\n' "$probe_out" | grep -q "found and working" || fail "the presence check does not find the DLL"
+
+    echo "== uninstall-dll.cmd by $(basename "$loader")'s cmd"
+    run_cmd "$loader" uninstall-dll.cmd
+    [ "$rc" -eq 0 ] || fail "uninstall-dll.cmd exited with $rc"
+    printf '%s\n' "$out" | grep -q "Removed the 32-bit tarnwick32.dll" || fail "no report of the removal"
+    [ ! -e "$dir32/tarnwick32.dll" ] || fail "32-bit DLL still in $dir32"
+    [ -z "$dir64" ] || [ ! -e "$dir64/tarnwick32.dll" ] || fail "64-bit DLL still in $dir64"
+    "$wine32" "$probe" >/dev/null 2>&1 && fail "the presence check still finds a DLL"
+    run_cmd "$loader" uninstall-dll.cmd
+    [ "$rc" -eq 0 ] || fail "a second uninstall-dll.cmd exited with $rc"
+    printf '%s\n' "$out" | grep -q "nothing to remove" || fail "no word that there was nothing to remove"
+done
+
+# Where the system folder cannot be written (Wine gives every user the
+# rights, so the folder is one that does not exist), it fails and says why.
+echo "== install-dll.cmd where it cannot copy"
+cat > "$package/no-rights.cmd" <<'CMD'
+@set "SystemRoot=C:\no-such-windows"
+@call "%~dp0install-dll.cmd"
+CMD
+run_cmd "$wine32" no-rights.cmd
+[ "$rc" -ne 0 ] || fail "install-dll.cmd reported success where it could not copy"
+printf '%s\n' "$out" | grep -q "Could not copy the 32-bit" || fail "no word of the failed copy"
+printf '%s\n' "$out" | grep -q "administrator rights" || fail "no word of the rights"
+echo "install-dll.cmd and uninstall-dll.cmd: ok ($arch)"
