@@ -9,7 +9,7 @@ set_target_properties(tarnwick32_decoy PROPERTIES OUTPUT_NAME tarnwick32-decoy
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 # Replace way 2's text processing against the real library, no window.
-add_executable(demo_text_rewrite_test text_rewrite_test.cpp)
+add_executable(demo_text_rewrite_test text_rewrite_test.cpp literal_rewrite.h)
 target_link_libraries(demo_text_rewrite_test PRIVATE tarnwick_demo tarnwick32_import gtest_main)
 target_link_options(demo_text_rewrite_test PRIVATE -static -static-libgcc -static-libstdc++)
 add_test(NAME demo_text_rewrite_test COMMAND demo_text_rewrite_test)
