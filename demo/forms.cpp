@@ -188,11 +188,16 @@ void ProcessMessage(MSG &msg) {
     DispatchMessageA(&msg);
 }
 
-std::string ErrorText(unsigned long error) {
+std::string ErrorText(unsigned long error, const std::string &subject) {
+    // Every insert a system message may hold, %1 to %99, names the subject:
+    // left unfilled they would show as "%1".
+    const char *const name = subject.empty() ? "(unknown)" : subject.c_str();
+    std::vector<DWORD_PTR> inserts(99, reinterpret_cast<DWORD_PTR>(name));
     char *buffer = nullptr;
     DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, error, 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
+                                 FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                             nullptr, error, 0, reinterpret_cast<char *>(&buffer), 0,
+                             reinterpret_cast<va_list *>(inserts.data()));
     std::string text = n != 0 && buffer != nullptr ? std::string(buffer, n) : std::string();
     if (buffer != nullptr) LocalFree(buffer);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))

@@ -92,8 +92,10 @@ void DoEvents();
 // dispatch.  The message loop, DoEvents and the GUI tests all use it.
 void ProcessMessage(MSG &msg);
 
-// The system's text for a Win32 error code, without the trailing line break.
-std::string ErrorText(unsigned long error);
+// The system's text for a Win32 error code, without the trailing line
+// break; its inserts (%1 and on, as in "Bad EXE format for %1.") name
+// `subject`, the file or thing the failed call was about.
+std::string ErrorText(unsigned long error, const std::string &subject = "");
 
 // Draws an owner-drawn push button with the given background colour: its
 // caption with the access-key underline (hidden while keyboard cues are

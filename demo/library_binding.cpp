@@ -55,7 +55,7 @@ FARPROC LibraryBinding::Resolve(const char *name)
         module_ = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         if (module_ == nullptr) {
             const DWORD error = GetLastError();
-            Box("Couldn't load " + path + " as a library:\r\n" + forms::ErrorText(error));
+            Box("Couldn't load " + path + " as a library:\r\n" + forms::ErrorText(error, path));
             return nullptr;
         }
     }

@@ -204,6 +204,18 @@ TEST(RewriteAgainstTheLiteralLoop, NoSearchCanSucceed)
     }
 }
 
+// System messages name what they are about instead of showing "%1".
+TEST(ErrorText, FillsTheInsertsWithTheSubject)
+{
+    const std::string path = "C:\\windows\\system32\\tarnwick32.dll";
+    const std::string text = forms::ErrorText(ERROR_BAD_EXE_FORMAT, path);
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_EQ(text.find('%'), std::string::npos) << text;
+    EXPECT_EQ(forms::ErrorText(ERROR_FILE_NOT_FOUND, path), forms::ErrorText(ERROR_FILE_NOT_FOUND))
+        << "a message without inserts stays as it is";
+    EXPECT_EQ(forms::ErrorText(0xE0001234u), "error " + std::to_string(0xE0001234u)) << "no system text";
+}
+
 // A system directory longer than any fixed buffer.
 const std::string kLongDirectory = "C:\\" + Repeat('d', 400);
 
