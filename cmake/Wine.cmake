@@ -1,5 +1,8 @@
-# Private Wine prefix and emulator wrapper for the Win32 tree.
-set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+# Private Wine prefix and emulator wrapper for the Win32 tree.  The tests
+# have a prefix of their own: they replace its tarnwick32.dll and end every
+# Wine process in it, which must not touch a demo running from
+# build/win32/wineprefix (tools/demo points the scripts there).
+set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix-tests)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
                @ONLY)
