@@ -26,27 +26,31 @@ void Form1::open_new_file_Click() {
                           kDemoBoxStyle, kDemoTitle);
         return;
     }
-    const std::string &name = CommonDialog1.FileName;
+    LoadTextFile(CommonDialog1.FileName);
+}
+
+bool Form1::LoadTextFile(const std::string &name) {
     std::string bytes, error;
     if (!ReadWholeFile(name, kDocumentLimit, bytes, error)) {
         ReportLoadFailure(name, error);
-        return;
+        return false;
     }
     // The document box would silently end the text at the first NUL.
     const size_t nul = bytes.find('\0');
     if (nul != std::string::npos) {
         ReportLoadFailure(name, "It holds a NUL byte (at byte " + std::to_string(nul) +
                                     "); only text files can be loaded.");
-        return;
+        return false;
     }
     std::string document = DocumentFromFileBytes(bytes);
     bytes = std::string();  // give the memory back before the box copies the text
     if (document.size() > static_cast<size_t>(kDocumentLimit)) {
         ReportLoadFailure(name, "Its text is longer than the document box can hold.");
-        return;
+        return false;
     }
     Text1.SetText(document);
     SetCaption(name);
+    return true;
 }
 
 void Form1::exit_Click() {

@@ -59,6 +59,11 @@ public:
     void about_Click();
     void Label2_Click();
 
+    // What loading a text file does once the open dialog has named it: the
+    // file becomes the document and its name the caption.  False, after a
+    // demo message box, when it cannot be loaded; nothing changes then.
+    bool LoadTextFile(const std::string &name);
+
     // Library presence check run by every find and replace command.
     void find_dll();
     // The library, bound at the first call of each export.

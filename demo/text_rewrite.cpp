@@ -79,11 +79,18 @@ public:
     }
 
 private:
-    // Appends the next stretch of the document behind what the window holds,
-    // with the room one replacement and the library's NUL need behind it.
+    // Tops the window up from the document until it holds the stretch and
+    // a keyword's length past the search start (a window emptied by a
+    // search that found nothing always takes more), with the room one
+    // replacement and the library's NUL need behind it.
     void TakeStretch()
     {
-        const size_t take = std::min(stretch_, document_.size() - next_);
+        const size_t want = stretch_ + keyword_.size();
+        const long long ahead = static_cast<long long>(window_length_) - lead_;
+        const size_t missing = ahead <= 0 ? want
+                               : ahead < static_cast<long long>(want) ? want - static_cast<size_t>(ahead)
+                                                                       : 0;
+        const size_t take = std::min(missing, document_.size() - next_);
         const size_t growth = replacement_.size() > keyword_.size() ? replacement_.size() - keyword_.size() : 0;
         if (window_.size() < window_length_ + take + growth + 1)
             window_.resize(window_length_ + take + growth + 1);
