@@ -1,6 +1,6 @@
 #include "text_rewrite.h"
 
-#include "commands.h"
+#include "messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +29,7 @@ public:
     WindowedRun(StrReplaceFn str_replace, const std::string &document, const std::string &keyword,
                 const std::string &replacement, int32_t start)
         : str_replace_(str_replace), document_(document), keyword_(keyword), replacement_(replacement),
-          room_left_(kSlack), lead_(start)
+          room_left_(kGrowthRoom), lead_(start)
     {
         output_.reserve(document.size());
     }

@@ -1,5 +1,5 @@
 // Replace way 2's text processing, apart from the window: the library
-// rewrites the document, which may grow by at most kSlack characters.
+// rewrites the document, which may grow by at most kGrowthRoom characters.
 #pragma once
 
 #include "library_binding.h"

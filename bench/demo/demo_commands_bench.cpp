@@ -6,7 +6,8 @@
 // - Replace way 1's Replace ALL at 100 KB and 1 MB, beside one EM_SETSEL and
 //   one EM_REPLACESEL per occurrence, and where one of its passes goes.
 // Every command's result is checked against the document expected.
-// Arguments: "--quick" takes the smaller sizes only.
+// Arguments: "--quick" takes the smaller sizes only; "--way1" times Replace
+// way 1 only.
 #include "form1.h"
 
 #include <windows.h>
@@ -91,7 +92,7 @@ void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
     std::printf("| Document | Matches | Load (File > Open) | One WM_SETTEXT | Shrinking xy->z | Equal xy->ab | "
                 "Growing qq->wzw (5000) | Worst / (2 x load + 1 s) |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
-    const std::string grow_line = "lorem xy ipsum dolor sit amet xy consectetur qq adipiscing elit sed do tempora\r\n";
+    const std::string grow_line = "lorem xy ipsum dolor sit amet xy consectetur qq adipiscing elit sed do temporal\r\n";
     for (const size_t size : sizes) {
         const std::string shrink_after = Replaced(kLine, "xy", "z");
         const Documents shrink = Lines(size, [](size_t) { return 0; }, {{kLine, shrink_after}});
@@ -185,15 +186,17 @@ void ReplaceWay1Table(Form1 &form, const std::vector<std::pair<size_t, int>> &si
     }
 
     std::printf("\nWhere one pass goes (ms per call, averaged):\n\n");
-    std::printf("| Document | Read the text (WM_GETTEXT) | Select (EM_SETSEL + EM_SCROLLCARET) | "
-                "EM_REPLACESEL | Let events run (repaint) | Presence check | FIND click |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| Document | Read the text (WM_GETTEXT) | Its length (WM_GETTEXTLENGTH) | "
+                "Select (EM_SETSEL + EM_SCROLLCARET) | EM_REPLACESEL | Let events run (repaint) | "
+                "Presence check | FIND click |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const auto &[size, matches] : sizes) {
         const Documents docs = NeedleLines(size, matches, "thread");
         Prepare(form, docs.before, "needle", "thread", 1);
         const int middle = static_cast<int>(size / 2);
         const int reps = 40;
         const double read = MsPer(reps, [&] { volatile size_t n = form.Text1.Text().size(); (void)n; });
+        const double length = MsPer(reps, [&] { volatile int n = form.Text1.TextLength(); (void)n; });
         const double select = MsPer(reps, [&] {
             SendMessageA(form.Text1.hWnd(), EM_SETSEL, middle, middle + 6);
             SendMessageA(form.Text1.hWnd(), EM_SCROLLCARET, 0, 0);
@@ -210,8 +213,8 @@ void ReplaceWay1Table(Form1 &form, const std::vector<std::pair<size_t, int>> &si
         const double check = MsPer(reps, [&] { form.find_dll(); });
         form.Text1.SetText(docs.before);
         const double find = MsPer(reps, [&] { form.Command10_Click(); });
-        std::printf("| %zu KB | %.2f | %.2f | %.2f | %.2f | %.3f | %.2f |\n", size >> 10, read, select, replace,
-                    events, check, find);
+        std::printf("| %zu KB | %.2f | %.2f | %.2f | %.2f | %.2f | %.3f | %.2f |\n", size >> 10, read, length,
+                    select, replace, events, check, find);
         std::fflush(stdout);
     }
     std::printf("\n");
@@ -222,6 +225,7 @@ void ReplaceWay1Table(Form1 &form, const std::vector<std::pair<size_t, int>> &si
 int main(int argc, char **argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool way1_only = argc > 1 && std::strcmp(argv[1], "--way1") == 0;
     Form1 form;
     if (!form.Create()) {
         std::fprintf(stderr, "cannot create the window: %s\n", forms::ErrorText(GetLastError()).c_str());
@@ -235,7 +239,8 @@ int main(int argc, char **argv)
         way2_sizes.push_back(16u << 20);
         way2_sizes.push_back((64u << 20) - (8u << 10));  // the document box's limit, less a little
     }
-    ReplaceWay2Table(form, way2_sizes);
+    if (!way1_only)
+        ReplaceWay2Table(form, way2_sizes);
     std::vector<std::pair<size_t, int>> way1_sizes = {{100u << 10, 1000}};
     if (!quick)
         way1_sizes.push_back({1u << 20, 1000});

@@ -8,12 +8,13 @@ tarnwick_freestanding_dll(tarnwick32_decoy ${CMAKE_CURRENT_SOURCE_DIR}/decoy_lib
 set_target_properties(tarnwick32_decoy PROPERTIES OUTPUT_NAME tarnwick32-decoy
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
-# Replace way 2's text processing against the real library, no window.
-add_executable(demo_text_rewrite_test text_rewrite_test.cpp literal_rewrite.h)
-target_link_libraries(demo_text_rewrite_test PRIVATE tarnwick_demo tarnwick32_import gtest_main)
-target_link_options(demo_text_rewrite_test PRIVATE -static -static-libgcc -static-libstdc++)
-add_test(NAME demo_text_rewrite_test COMMAND demo_text_rewrite_test)
-tarnwick_wine_test(demo_text_rewrite_test)
+# The demo's window-free checks: Replace way 2's text processing against the
+# real library, the file loader's text, system texts and paths.
+add_executable(demo_checks_test text_rewrite_test.cpp literal_rewrite.h text_file_test.cpp line_cases.h)
+target_link_libraries(demo_checks_test PRIVATE tarnwick_demo tarnwick32_import gtest_main)
+target_link_options(demo_checks_test PRIVATE -static -static-libgcc -static-libstdc++)
+add_test(NAME demo_checks_test COMMAND demo_checks_test)
+tarnwick_wine_test(demo_checks_test)
 
 # The commands in the real window.  The library-file tests change the file
 # in the prefix's system directory and put it back; GUI tests run serially,

@@ -2,7 +2,8 @@
 // window: what a run leaves in the document, and what it reports.
 #include "text_rewrite.h"
 
-#include "commands.h"
+#include "forms.h"
+#include "messages.h"
 #include "literal_rewrite.h"
 
 #include <gtest/gtest.h>
@@ -162,12 +163,12 @@ TEST(RewriteAgainstTheLiteralLoop, RandomDocuments)
     for (int i = 0; i < 6000; ++i) {
         const Trial t = maker.Next();
         const Rewrite want = literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
-                                                         t.start, demo::kSlack);
+                                                         t.start, demo::kGrowthRoom);
         ASSERT_TRUE(SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start), want))
             << t;
         ASSERT_TRUE(SameRun(demo::RewriteOne(&str_replace, t.document, t.keyword, t.replacement, t.start),
                             literal_rewrite::RewriteOne(&str_replace, t.document, t.keyword, t.replacement,
-                                                        t.start, demo::kSlack)))
+                                                        t.start, demo::kGrowthRoom)))
             << t;
         out_of_room += want.out_of_room ? 1 : 0;
         cascades += want.changes > static_cast<int32_t>(t.document.size()) ? 1 : 0;
@@ -187,7 +188,7 @@ TEST(RewriteAgainstTheLiteralLoop, SparseMatchesInALongDocument)
         for (int32_t start : {0, 1, 301, 2 << 20}) {
             ASSERT_TRUE(SameRun(demo::RewriteAll(&str_replace, document, "xy", replacement, start),
                                 literal_rewrite::RewriteAll(&str_replace, document, "xy", replacement, start,
-                                                            demo::kSlack)))
+                                                            demo::kGrowthRoom)))
                 << replacement << " from " << start;
         }
     }
@@ -199,7 +200,7 @@ TEST(RewriteAgainstTheLiteralLoop, NoSearchCanSucceed)
                            Trial{"", "b", "x", 0}}) {
         EXPECT_TRUE(SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start),
                             literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
-                                                        t.start, demo::kSlack)))
+                                                        t.start, demo::kGrowthRoom)))
             << t;
     }
 }

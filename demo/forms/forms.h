@@ -44,6 +44,13 @@ public:
     void SetSelStart(int start) const;  // collapses the selection, as a form's SelStart does
     int SelLength() const;
     void SetSelLength(int length) const;
+    // Selects length characters from start and scrolls them into view: what
+    // setting the selection start and then its length gives, in one step
+    // (under Wine each selection message to a large box costs milliseconds).
+    void Select(int start, int length) const;
+    // Replaces the selection (or inserts at the caret) through the edit
+    // control's own message; the change cannot be undone.
+    void ReplaceSelection(const std::string &replacement) const;
 };
 
 class CommandButton : public Control {
@@ -139,7 +146,9 @@ bool IsStandInFont(HFONT font, const char *face);
 // manager's Tab key follows it.
 class FormBase {
 public:
-    FormBase();
+    // error_title: the title of the box that reports an error no handler
+    // caught.
+    explicit FormBase(std::string error_title);
     virtual ~FormBase();
     FormBase(const FormBase &) = delete;
     FormBase &operator=(const FormBase &) = delete;
@@ -201,6 +210,7 @@ private:
     bool restoring_focus_ = false;  // giving it back now
     int dpi_;
     GdiObject<HFONT> default_font_;
+    const std::string error_title_;
 };
 
 } // namespace forms

@@ -8,12 +8,13 @@
 #include <cstring>
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace forms {
 namespace {
 
-const char kFormClass[] = "TarnwickForm";
+const char kFormClass[] = "FormsFormBase";
 
 // Forms alive in this process, in creation order: ProcessMessage offers
 // each message to them.
@@ -101,9 +102,16 @@ int TextBox::SelLength() const {
 }
 
 void TextBox::SetSelLength(int length) const {
-    int start = SelStart();
+    Select(SelStart(), length);
+}
+
+void TextBox::Select(int start, int length) const {
     SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + length));
     SendMessageA(hwnd_, EM_SCROLLCARET, 0, 0);
+}
+
+void TextBox::ReplaceSelection(const std::string &replacement) const {
+    SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));
 }
 
 std::string CommandButton::Caption() const {
@@ -265,7 +273,7 @@ bool IsStandInFont(HFONT font, const char *face) {
     return stand_in;
 }
 
-FormBase::FormBase() : dpi_(ScreenDpi()) {
+FormBase::FormBase(std::string error_title) : dpi_(ScreenDpi()), error_title_(std::move(error_title)) {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
@@ -448,7 +456,7 @@ LRESULT CALLBACK FormBase::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LP
     try {
         return form->Dispatch(message, wparam, lparam);
     } catch (const std::exception &e) {
-        MessageBoxA(hwnd, e.what(), "Tarnwick.DLL DEMO", MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxA(hwnd, e.what(), form->error_title_.c_str(), MB_OK | MB_ICONEXCLAMATION);
     } catch (...) {
         MessageBeep(MB_ICONEXCLAMATION);
     }
@@ -465,7 +473,7 @@ LRESULT CALLBACK FormBase::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, 
     try {
         return form->ControlMessage(hwnd, static_cast<int>(id), message, wparam, lparam);
     } catch (const std::exception &e) {
-        MessageBoxA(GetParent(hwnd), e.what(), "Tarnwick.DLL DEMO", MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxA(GetParent(hwnd), e.what(), form->error_title_.c_str(), MB_OK | MB_ICONEXCLAMATION);
     } catch (...) {
         MessageBeep(MB_ICONEXCLAMATION);
     }
