@@ -1,7 +1,10 @@
 # Private Wine prefix and emulator wrapper for a Windows tree: a 32-bit
 # prefix run by wine, or a 64-bit one run by wine64 (Debian keeps that
-# loader out of PATH).
-set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+# loader out of PATH).  The tests have a prefix of their own: they replace
+# its tarnwick32.dll and end every Wine process in it, which must not touch
+# a demo running from build/win32/wineprefix (tools/demo points the scripts
+# there).
+set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix-tests)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(WINE_ARCH win64)
     find_program(WINE_LOADER wine64 PATHS /usr/lib/wine REQUIRED)

@@ -6,12 +6,9 @@
 
 namespace {
 
-const char kMakerTagLine[] = "Q7 - small tools for plain text";
-const char kAboutVersionLine[] = " Tarnwick.DLL version 0.1";
-
 // A file that does not load leaves everything as it was and says why.
 void ReportLoadFailure(const std::string &name, const std::string &reason) {
-    forms::MsgBox("Couldn't load file " + name + "\r\n" + reason, kDemoBoxStyle, kDemoTitle);
+    demo::Box(demo::LoadFailedText(name, reason));
 }
 
 } // namespace
@@ -22,31 +19,33 @@ void Form1::open_new_file_Click() {
     if (!CommonDialog1.ShowOpen()) {
         // A cancel changes nothing; a failing dialog says so.
         if (CommonDialog1.Error != 0)
-            forms::MsgBox("The open dialog failed (error " + std::to_string(CommonDialog1.Error) + ").",
-                          kDemoBoxStyle, kDemoTitle);
+            demo::Box(demo::OpenDialogFailedText(CommonDialog1.Error));
         return;
     }
-    const std::string &name = CommonDialog1.FileName;
+    LoadTextFile(CommonDialog1.FileName);
+}
+
+bool Form1::LoadTextFile(const std::string &name) {
     std::string bytes, error;
     if (!ReadWholeFile(name, kDocumentLimit, bytes, error)) {
         ReportLoadFailure(name, error);
-        return;
+        return false;
     }
     // The document box would silently end the text at the first NUL.
     const size_t nul = bytes.find('\0');
     if (nul != std::string::npos) {
-        ReportLoadFailure(name, "It holds a NUL byte (at byte " + std::to_string(nul) +
-                                    "); only text files can be loaded.");
-        return;
+        ReportLoadFailure(name, demo::NulByteReason(nul));
+        return false;
     }
     std::string document = DocumentFromFileBytes(bytes);
     bytes = std::string();  // give the memory back before the box copies the text
     if (document.size() > static_cast<size_t>(kDocumentLimit)) {
-        ReportLoadFailure(name, "Its text is longer than the document box can hold.");
-        return;
+        ReportLoadFailure(name, demo::kTooLongReason);
+        return false;
     }
     Text1.SetText(document);
     SetCaption(name);
+    return true;
 }
 
 void Form1::exit_Click() {
@@ -55,7 +54,7 @@ void Form1::exit_Click() {
 }
 
 void Form1::about_Click() {
-    forms::MsgBox(std::string(kMakerTagLine) + "\r\n" + kAboutVersionLine, kDemoBoxStyle, kDemoTitle);
+    demo::Box(std::string(demo::kMakerTagLine) + "\r\n" + demo::kAboutVersionLine);
 }
 
 void Form1::Label2_Click() {

@@ -1,7 +1,17 @@
 // The Find command: the Click of the FIND button, also run by Replace way 1.
 #include "form1.h"
 
-#include "commands.h"
+namespace {
+
+// The same text lower-cased in the user's locale; the length is kept.
+std::string Lowered(std::string text)
+{
+    if (!text.empty())
+        CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+} // namespace
 
 void Form1::Command10_Click()
 {
@@ -10,33 +20,33 @@ void Form1::Command10_Click()
         return;
     std::string keyword = Text3.Text();
     if (keyword.empty()) {
-        demo::Box("There is no keyword to search for !!");
+        demo::Box(demo::kNoKeywordText);
         return;
     }
     const demo::StrFindFn str_find = library.StrFind();
     if (str_find == nullptr)
         return;  // the box has said why; nothing has changed
 
-    demo::BeginSearch(*this);
+    BeginSearch();
 
     std::string text = Text1.Text();
     const int32_t length = static_cast<int32_t>(text.size());
     const int32_t keyword_length = static_cast<int32_t>(keyword.size());
     if (Check10.Value() == 0) {
         // Case-insensitive: both sides lower-cased, lengths kept.
-        text = demo::Lowered(std::move(text));
-        keyword = demo::Lowered(std::move(keyword));
+        text = Lowered(std::move(text));
+        keyword = Lowered(std::move(keyword));
     }
     found_pos = str_find(text.c_str(), keyword.c_str(), length, next_start);
 
     if (found_pos >= 0) {
         next_start = found_pos + 1;
-        Command10.SetCaption("FIND next...");
+        Command10.SetCaption(demo::kFindNextCaption);
         Text1.SetFocus();
-        demo::Select(Text1, found_pos, keyword_length);
+        Text1.Select(found_pos, keyword_length);
         UpdateCaretLabel();
     } else {
-        Command10.SetCaption("FINISH");
+        Command10.SetCaption(demo::kFinishCaption);
         Text2.SetText(demo::kDoneText);
     }
 }

@@ -21,9 +21,6 @@ void Form1::find_dll()
         return;  // any other failure: no message, no verdict
     }
     // The first line is the platform's own description of a missing file.
-    forms::MsgBox(forms::ErrorText(ERROR_FILE_NOT_FOUND) + "\r\n"
-                  "Couldn't locate file Tarnwick32.dll in windows\\system (system32) directory\r\n"
-                  "Read readmeq7.txt for instructions",
-                  kDemoBoxStyle, "Tarnwick32.DLL DEMO");
+    demo::Box(demo::MissingLibraryText(forms::ErrorText(ERROR_FILE_NOT_FOUND, path)), demo::kPresenceTitle);
     dll_found = 0;
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-const char kStartCaption[] = "Tarnwick.DLL version 0.1";
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kLightYellow = RGB(255, 255, 128);
 
@@ -65,7 +64,7 @@ int ShiftState(WPARAM keys) {
 } // namespace
 
 bool Form1::Create() {
-    if (!CreateForm(kStartCaption, kClientArea, IDM_MAIN, IDA_MAIN, IDI_TARNWICK, kFormStyle)) return false;
+    if (!CreateForm(demo::kStartCaption, kClientArea, IDM_MAIN, IDA_MAIN, IDI_TARNWICK, kFormStyle)) return false;
     KeyPreview = true;
 
     const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
@@ -246,12 +245,23 @@ LRESULT Form1::Command4Message(HWND control, UINT message, WPARAM wparam, LPARAM
     }
 }
 
-std::string Form1::NumberText(int32_t number) {
-    return " " + std::to_string(number);
+void Form1::UpdateCaretLabel() {
+    Label1.SetCaption(demo::NumberText(Text1.SelStart()));
 }
 
-void Form1::UpdateCaretLabel() {
-    Label1.SetCaption(NumberText(Text1.SelStart()));
+bool Form1::ReplaceMayStart() {
+    find_dll();
+    if (dll_found == 0) return false;
+    if (Text3.Text().empty() || Text4.Text().empty()) {
+        demo::Box(demo::kBoxEmptyText);
+        return false;
+    }
+    return true;
+}
+
+void Form1::BeginSearch() {
+    if (new_search != 0) next_start = 0;
+    new_search = 0;
 }
 
 void Form1::Form_Load() {
@@ -268,12 +278,12 @@ void Form1::Text1_Click() {
 }
 
 void Form1::Text3_GotFocus() {
-    Command10.SetCaption("FIND");
-    Command4.SetCaption("REPLACE way 3");
+    Command10.SetCaption(demo::kFindCaption);
+    Command4.SetCaption(demo::kWay3Caption);
     new_search = -1;
 }
 
 void Form1::Text3_KeyPress(int &) {
     // Runs before the key takes effect: the text as it stood before it.
-    Text2.SetText(Text3.TextLength() != 0 ? "READY" : "");
+    Text2.SetText(Text3.TextLength() != 0 ? demo::kReadyText : "");
 }

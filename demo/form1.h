@@ -1,19 +1,21 @@
+// Names: the form's own (Form1, Text1, Command10_Click, new_search) are kept
+// verbatim; the library's functions are snake_case (str_find); the demo's
+// own functions are PascalCase (RewriteAll, UpdateCaretLabel).
+//
 // The demo's main window: its controls, its search state and its event
 // handlers, named by control and event.
 #pragma once
 
 #include "forms.h"
 #include "library_binding.h"
+#include "messages.h"
 
 #include <cstdint>
 #include <string>
 
-// Title and style (OK button, exclamation icon: 48) of the demo's message boxes.
-constexpr const char *kDemoTitle = "Tarnwick.DLL DEMO";
-constexpr unsigned kDemoBoxStyle = MB_OK | MB_ICONEXCLAMATION;
-
 class Form1 : public forms::FormBase {
 public:
+    Form1() : FormBase(demo::kDemoTitle) {}
     ~Form1() override { DestroyForm(); }
 
     // Controls, by their names on the form.
@@ -59,13 +61,16 @@ public:
     void about_Click();
     void Label2_Click();
 
+    // What loading a text file does once the open dialog has named it: the
+    // file becomes the document and its name the caption.  False, after a
+    // demo message box, when it cannot be loaded; nothing changes then.
+    bool LoadTextFile(const std::string &name);
+
     // Library presence check run by every find and replace command.
     void find_dll();
     // The library, bound at the first call of each export.
     demo::LibraryBinding library;
 
-    // A number as the demo shows it: one blank, then the decimal digits.
-    static std::string NumberText(int32_t number);
     // Sets Label1 to Text1's selection start, read back from the box, in
     // that form.
     void UpdateCaretLabel();
@@ -79,6 +84,13 @@ protected:
     LRESULT ControlMessage(HWND control, int id, UINT message, WPARAM wparam, LPARAM lparam) override;
 
 private:
+    // What every replace command does first: the presence check, then the
+    // message box when the keyword or the replacement box is empty.  False
+    // when the command must stop there.
+    bool ReplaceMayStart();
+    // A search after the keyword box had the focus begins at position 0.
+    void BeginSearch();
+
     LRESULT Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Command4Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);

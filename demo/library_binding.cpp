@@ -1,6 +1,7 @@
 #include "library_binding.h"
 
-#include "commands.h"
+#include "forms.h"
+#include "messages.h"
 
 namespace demo {
 
@@ -48,20 +49,19 @@ FARPROC LibraryBinding::Resolve(const char *name)
         // could run a file other than the one the presence check found.
         const std::string path = LibraryPath();
         if (path.empty()) {
-            Box("Couldn't load tarnwick32.dll: the system directory is unknown.\r\n" +
-                forms::ErrorText(GetLastError()));
+            Box(UnknownSystemDirectoryText(forms::ErrorText(GetLastError())));
             return nullptr;
         }
         module_ = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         if (module_ == nullptr) {
             const DWORD error = GetLastError();
-            Box("Couldn't load " + path + " as a library:\r\n" + forms::ErrorText(error));
+            Box(LibraryLoadFailedText(path, forms::ErrorText(error, path)));
             return nullptr;
         }
     }
     FARPROC proc = GetProcAddress(module_, name);
     if (proc == nullptr) {
-        Box("The library " + LibraryPath() + " has no function " + name + ".");
+        Box(MissingExportText(LibraryPath(), name));
         Release();
     }
     return proc;

@@ -7,7 +7,7 @@ namespace {
 
 int ReportStartupFailure(const char *what) {
     const unsigned long error = GetLastError();
-    MessageBoxA(nullptr, (std::string(what) + "\r\n" + forms::ErrorText(error)).c_str(), kDemoTitle,
+    MessageBoxA(nullptr, (std::string(what) + "\r\n" + forms::ErrorText(error)).c_str(), demo::kDemoTitle,
                 MB_OK | MB_ICONERROR);
     return 1;
 }

@@ -2,11 +2,9 @@
 // selection.
 #include "form1.h"
 
-#include "commands.h"
-
 void Form1::Command11_Click()
 {
-    if (!demo::ReplaceMayStart(*this))
+    if (!ReplaceMayStart())
         return;
     const std::string replacement = Text4.Text();
 
@@ -14,12 +12,12 @@ void Form1::Command11_Click()
     // search stops with its box, and the user's selection must not then be
     // replaced as if nothing had been found.
     if (Check11.Value() != 1) {
-        if (Command10.Caption() == "FINISH" || library.StrFind() == nullptr)
+        if (Command10.Caption() == demo::kFinishCaption || library.StrFind() == nullptr)
             return;
         Command10_Click();
         if (Text1.SelLength() != 0) {
             Text1.SetFocus();
-            demo::ReplaceSelection(Text1, replacement);
+            Text1.ReplaceSelection(replacement);
         }
         return;
     }
@@ -35,15 +33,15 @@ void Form1::Command11_Click()
         Command10_Click();
         if (Text1.SelLength() == 0)
             break;
-        demo::ReplaceSelection(Text1, replacement);
+        Text1.ReplaceSelection(replacement);
         ++count;
         Text1.SetFocus();
         forms::DoEvents();
         if (!IsWindow(Text1.hWnd()))
             return;  // the window was closed meanwhile
-        if (Command10.Caption() == "FINISH")
+        if (Command10.Caption() == demo::kFinishCaption)
             break;
-        if (Text1.TextLength() - start_length >= demo::kSlack) {
+        if (Text1.TextLength() - start_length >= demo::kGrowthRoom) {
             out_of_room = true;
             break;
         }

@@ -1,12 +1,11 @@
 // Replace way 2: the library rewrites a working copy of the whole document.
 #include "form1.h"
 
-#include "commands.h"
 #include "text_rewrite.h"
 
 void Form1::Command1_Click()
 {
-    if (!demo::ReplaceMayStart(*this))
+    if (!ReplaceMayStart())
         return;
     const std::string keyword = Text3.Text();
     const std::string replacement = Text4.Text();
@@ -14,7 +13,7 @@ void Form1::Command1_Click()
     if (str_replace == nullptr)
         return;  // the box has said why; nothing has changed
 
-    demo::BeginSearch(*this);
+    BeginSearch();
 
     // Always case-sensitive: the check box plays no part here.
     if (Check11.Value() == 1) {
@@ -40,5 +39,5 @@ void Form1::Command1_Click()
         return;
     next_start = found_pos + 1;
     Text1.SetFocus();
-    demo::Select(Text1, found_pos, static_cast<int>(replacement.size()));
+    Text1.Select(found_pos, static_cast<int>(replacement.size()));
 }

@@ -2,8 +2,6 @@
 // YES (left half) or NO (right half).
 #include "form1.h"
 
-#include "commands.h"
-
 #include <cmath>
 
 namespace {
@@ -33,13 +31,13 @@ void Form1::Command4_MouseDown(int /*Button*/, int /*Shift*/, float X, float /*Y
 
 void Form1::Command4_Click()
 {
-    if (!demo::ReplaceMayStart(*this))
+    if (!ReplaceMayStart())
         return;
 
-    if (Command4.Caption().compare(0, 7, "REPLACE") != 0) {
+    if (Command4.Caption().rfind(demo::kWay3SearchPrefix, 0) != 0) {
         // Answer mode; next_start already lies one past the match's start.
         if (pressed_half == 1) {
-            demo::ReplaceSelection(Text1, Text4.Text());
+            Text1.ReplaceSelection(Text4.Text());
             Text1.SetFocus();
             forms::DoEvents();
             if (!IsWindow(Command4.hWnd()))
@@ -49,27 +47,27 @@ void Form1::Command4_Click()
             Text1.SetSelLength(0);
             Text1.SetFocus();
         }
-        Command4.SetCaption("REPLACE next");
+        Command4.SetCaption(demo::kWay3NextCaption);
         return;
     }
 
     const demo::StrFindFn str_find = library.StrFind();
     if (str_find == nullptr)
         return;  // the box has said why; nothing has changed
-    demo::BeginSearch(*this);
+    BeginSearch();
 
     // Always case-sensitive, one match at a time.
     const std::string text = Text1.Text();
     const std::string keyword = Text3.Text();
     found_pos = str_find(text.c_str(), keyword.c_str(), static_cast<int32_t>(text.size()), next_start);
     if (found_pos < 0) {
-        Command4.SetCaption("REPLACE way 3");
+        Command4.SetCaption(demo::kWay3Caption);
         Text2.SetText(demo::kDoneText);
         return;
     }
     next_start = found_pos + 1;
-    Command4.SetCaption("YES    |     NO");
+    Command4.SetCaption(demo::kWay3AnswerCaption);
     Text1.SetFocus();
-    demo::Select(Text1, found_pos, static_cast<int>(keyword.size()));
+    Text1.Select(found_pos, static_cast<int>(keyword.size()));
     UpdateCaretLabel();
 }

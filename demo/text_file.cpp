@@ -10,13 +10,13 @@ bool ReadWholeFile(const std::string &path, size_t limit, std::string &bytes, st
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = forms::ErrorText(GetLastError());
+        error = forms::ErrorText(GetLastError(), path);
         return false;
     }
     bool ok = false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) {
-        error = forms::ErrorText(GetLastError());
+        error = forms::ErrorText(GetLastError(), path);
     } else if (static_cast<unsigned long long>(size.QuadPart) > limit) {
         error = "The file is too large: the document box holds " + std::to_string(limit) + " characters at most.";
     } else {
@@ -27,7 +27,7 @@ bool ReadWholeFile(const std::string &path, size_t limit, std::string &bytes, st
             DWORD got = 0;
             DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
             if (!ReadFile(file, &bytes[done], want, &got, nullptr)) {
-                error = forms::ErrorText(GetLastError());
+                error = forms::ErrorText(GetLastError(), path);
                 ok = false;
                 break;
             }

@@ -1,6 +1,6 @@
 #include "text_rewrite.h"
 
-#include "commands.h"
+#include "messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,64 +10,137 @@ namespace demo {
 
 namespace {
 
-// The document in a buffer with kSlack bytes of room behind it.  Only the
-// document's own text is searched: the room is not text, so a keyword of
-// spaces cannot match in it.
-class WorkingText {
+// Rewriting the whole document in one buffer would move the document's
+// whole tail at every replacement, which makes a run quadratic.  Instead
+// each library call gets a small window: the text from where no later
+// search can reach back to, up to a short stretch past the next match.
+// The window holds the very bytes the whole text holds there, so every call
+// finds and replaces exactly what it would in the whole text; what lies
+// before the next search's start is final and goes to the output.
+//
+// The stretch of the document that a window takes on starts short, so that
+// the library's tail move after a match stays short, and doubles while no
+// match turns up, so that a sparse document costs few calls.
+constexpr size_t kFirstStretch = 256;
+constexpr size_t kLongestStretch = size_t{1} << 20;
+
+class WindowedRun {
 public:
-    WorkingText(const std::string &document, const std::string &keyword, const std::string &replacement)
-        : keyword_(keyword), replacement_(replacement),
-          length_(static_cast<int32_t>(document.size())),
-          working_length_(length_ + kSlack)
+    WindowedRun(StrReplaceFn str_replace, const std::string &document, const std::string &keyword,
+                const std::string &replacement, int32_t start)
+        : str_replace_(str_replace), document_(document), keyword_(keyword), replacement_(replacement),
+          room_left_(kGrowthRoom), lead_(start)
     {
-        // The library needs room for the longest text one call can make,
-        // and one byte more for the NUL it writes behind it.
-        const size_t growth = replacement.size() > keyword.size() ? replacement.size() - keyword.size() : 0;
-        buffer_.assign(static_cast<size_t>(working_length_) + growth + 1, ' ');
-        std::copy(document.begin(), document.end(), buffer_.begin());
+        output_.reserve(document.size());
     }
 
-    // Replaces the first match at or after start; its position, or -1 when
-    // there is none or when the replacement would not fit (out_of_room()).
-    int32_t Replace(StrReplaceFn str_replace, int32_t start)
+    // Replaces up to most matches (or all, for a negative most) and returns
+    // what the document then is.
+    Rewrite Run(int32_t most)
     {
-        int32_t new_length = 0;
-        const int32_t p = str_replace(buffer_.data(), keyword_.c_str(), replacement_.c_str(),
-                                      length_, start, &new_length);
-        if (p < 0)
-            return -1;
-        if (new_length > working_length_) {
-            // It pushed the document's own text past the room: put the
-            // match back as it was, moving the tail home again.
-            const size_t k = keyword_.size(), r = replacement_.size();
-            std::memmove(&buffer_[p + k], &buffer_[p + r], static_cast<size_t>(length_) - p - k);
-            std::memcpy(&buffer_[p], keyword_.data(), k);
-            out_of_room_ = true;
-            return -1;
+        Rewrite result;
+        // The library finds nothing then, wherever it looks.
+        const bool can_match = lead_ >= 0 && !keyword_.empty();
+        while (can_match && result.changes != most) {
+            TakeStretch();
+            int32_t new_length = 0;
+            const int32_t p = str_replace_(window_.data(), keyword_.c_str(), replacement_.c_str(),
+                                           static_cast<int32_t>(window_length_), static_cast<int32_t>(lead_),
+                                           &new_length);
+            if (p < 0) {
+                if (next_ == document_.size())
+                    break;  // the window held the rest of the text
+                PassOverNoMatch();
+                continue;
+            }
+            const long long growth = static_cast<long long>(new_length) - static_cast<long long>(window_length_);
+            if (growth > room_left_) {
+                Undo(static_cast<size_t>(p));
+                result.out_of_room = true;
+                break;
+            }
+            room_left_ -= growth;
+            window_length_ = static_cast<size_t>(new_length);
+            result.found_pos = static_cast<int32_t>(output_.size()) + p;
+            ++result.changes;
+            // The next search starts one character after the replacement's start.
+            lead_ = static_cast<long long>(p) + 1;
+            Flush(std::min(static_cast<size_t>(lead_), window_length_));
+            stretch_ = kFirstStretch;
         }
-        length_ = new_length;
-        return p;
-    }
-
-    bool out_of_room() const { return out_of_room_; }
-
-    // The text without the spaces at its end; those at its start stay, so
-    // the positions found still point at the replacements.
-    std::string TrimmedText() const
-    {
-        int32_t n = length_;
-        while (n > 0 && buffer_[n - 1] == ' ')
+        output_.append(window_.data(), window_length_);
+        output_.append(document_, next_, std::string::npos);
+        size_t n = output_.size();
+        while (n > 0 && output_[n - 1] == ' ')
             --n;
-        return std::string(buffer_.data(), static_cast<size_t>(n));
+        output_.resize(n);
+        result.text = std::move(output_);
+        return result;
     }
 
 private:
+    // Tops the window up from the document until it holds the stretch and
+    // a keyword's length past the search start (a window emptied by a
+    // search that found nothing always takes more), with the room one
+    // replacement and the library's NUL need behind it.
+    void TakeStretch()
+    {
+        const size_t want = stretch_ + keyword_.size();
+        const long long ahead = static_cast<long long>(window_length_) - lead_;
+        const size_t missing = ahead <= 0 ? want
+                               : ahead < static_cast<long long>(want) ? want - static_cast<size_t>(ahead)
+                                                                       : 0;
+        const size_t take = std::min(missing, document_.size() - next_);
+        const size_t growth = replacement_.size() > keyword_.size() ? replacement_.size() - keyword_.size() : 0;
+        if (window_.size() < window_length_ + take + growth + 1)
+            window_.resize(window_length_ + take + growth + 1);
+        std::memcpy(window_.data() + window_length_, document_.data() + next_, take);
+        window_length_ += take;
+        next_ += take;
+    }
+
+    // No match starts before the window's last K-1 bytes, so no later match
+    // can start there either: everything before them, and before the next
+    // search's start, is final.
+    void PassOverNoMatch()
+    {
+        const long long keep_from = static_cast<long long>(window_length_) -
+                                    static_cast<long long>(keyword_.size()) + 1;
+        const long long final_end = std::max(lead_, std::max(keep_from, 0LL));
+        const size_t n = std::min(static_cast<size_t>(final_end), window_length_);
+        lead_ = final_end;
+        Flush(n);
+        stretch_ = std::min(stretch_ * 2, kLongestStretch);
+    }
+
+    // Moves the window's first n bytes to the output.
+    void Flush(size_t n)
+    {
+        output_.append(window_.data(), n);
+        std::memmove(window_.data(), window_.data() + n, window_length_ - n);
+        window_length_ -= n;
+        lead_ -= static_cast<long long>(n);
+    }
+
+    // Puts the match at p back as it was, moving the window's tail home.
+    void Undo(size_t p)
+    {
+        const size_t k = keyword_.size(), r = replacement_.size();
+        std::memmove(&window_[p + k], &window_[p + r], window_length_ - p - k);
+        std::memcpy(&window_[p], keyword_.data(), k);
+    }
+
+    const StrReplaceFn str_replace_;
+    const std::string &document_;
     const std::string &keyword_;
     const std::string &replacement_;
-    std::vector<char> buffer_;
-    int32_t length_;                // the document's own text: buffer_[0 .. length_-1]
-    const int32_t working_length_;  // the document's length at the start plus the room
-    bool out_of_room_ = false;
+    std::string output_;         // the final text, in front of the window
+    std::vector<char> window_;   // the text from the output's end on, then room
+    size_t window_length_ = 0;   // the text in window_
+    size_t next_ = 0;            // the first document byte not yet taken into the window
+    long long room_left_;        // how much more the text may grow
+    long long lead_;             // where the next search starts, from the window's start
+    size_t stretch_ = kFirstStretch;
 };
 
 } // namespace
@@ -75,29 +148,15 @@ private:
 Rewrite RewriteAll(StrReplaceFn str_replace, const std::string &document,
                    const std::string &keyword, const std::string &replacement, int32_t start)
 {
-    WorkingText work(document, keyword, replacement);
-    Rewrite result;
     // Every pass starts at least one character further on and the text
     // never outgrows the room, so the run ends.
-    for (int32_t p; (p = work.Replace(str_replace, start)) >= 0; start = p + 1) {
-        result.found_pos = p;
-        ++result.changes;
-    }
-    result.out_of_room = work.out_of_room();
-    result.text = work.TrimmedText();
-    return result;
+    return WindowedRun(str_replace, document, keyword, replacement, start).Run(-1);
 }
 
 Rewrite RewriteOne(StrReplaceFn str_replace, const std::string &document,
                    const std::string &keyword, const std::string &replacement, int32_t start)
 {
-    WorkingText work(document, keyword, replacement);
-    Rewrite result;
-    result.found_pos = work.Replace(str_replace, start);
-    result.changes = result.found_pos >= 0 ? 1 : 0;
-    result.out_of_room = work.out_of_room();
-    result.text = work.TrimmedText();
-    return result;
+    return WindowedRun(str_replace, document, keyword, replacement, start).Run(1);
 }
 
 } // namespace demo

@@ -1,6 +1,5 @@
 // Replace way 2's text processing, apart from the window: the library
-// rewrites a working copy of the document that has kSlack bytes of room
-// behind it.
+// rewrites the document, which may grow by at most kGrowthRoom characters.
 #pragma once
 
 #include "library_binding.h"
@@ -18,7 +17,8 @@ struct Rewrite {
 };
 
 // Replaces every match of keyword from start on, each search going on one
-// character after the start of the previous replacement.
+// character after the start of the previous replacement.  Costs time in
+// proportion to the document and the replacements made.
 Rewrite RewriteAll(StrReplaceFn str_replace, const std::string &document,
                    const std::string &keyword, const std::string &replacement, int32_t start);
 

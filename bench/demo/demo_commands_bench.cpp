@@ -1,14 +1,22 @@
 // Times the demo's real commands in the real window (run it under Wine with
-// a display): one FIND click and a Replace way 2 run over 1 MB holding
-// 10,000 matches, a Replace way 1 run over 100 KB holding 1,000, each beside
-// the same work done with the edit control's primitives alone.
+// a display), each beside the floor it cannot go below:
+// - Replace way 2's Replace ALL on 1 to 64 MB documents of lines, matches
+//   shrinking, equal and growing, beside loading the same file (File > Open
+//   once the dialog has named it) and one WM_SETTEXT of the same text;
+// - Replace way 1's Replace ALL at 100 KB and 1 MB, beside one EM_SETSEL and
+//   one EM_REPLACESEL per occurrence, and where one of its passes goes.
+// Every command's result is checked against the document expected.
+// Arguments: "--quick" takes the smaller sizes only; "--way1" times Replace
+// way 1 only.
 #include "form1.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,31 +30,108 @@ double Seconds(const std::function<void()> &work)
     return static_cast<double>(end.QuadPart - begin.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// About `size` bytes of lines, with `matches` occurrences of "needle"
-// spread evenly among filler words.
-std::string Document(size_t size, int matches)
+// A document of 80-byte lines (CR LF included) and what a replacement makes
+// of it, built side by side: `pick` says which line template the line at
+// that index takes.
+struct Documents {
+    std::string before, after;
+};
+
+Documents Lines(size_t size, const std::function<int(size_t)> &pick,
+                const std::vector<std::pair<std::string, std::string>> &templates)
 {
-    const std::string filler = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod\r\n";
-    const size_t gap = size / static_cast<size_t>(matches);
-    std::string text;
-    text.reserve(size + filler.size());
-    for (int i = 0; i < matches; ++i) {
-        const size_t end = text.size() + gap;
-        text += "needle ";
-        while (text.size() + filler.size() <= end)
-            text += filler;
-        text.append(filler, 0, end - text.size());
+    Documents d;
+    d.before.reserve(size + 80);
+    d.after.reserve(size + 80);
+    for (size_t line = 0; d.before.size() + 80 <= size; ++line) {
+        const auto &t = templates[static_cast<size_t>(pick(line))];
+        d.before += t.first;
+        d.after += t.second;
     }
-    return text;
+    return d;
 }
 
-// What a whole-text rewrite costs: the new text made in memory, set once.
-std::string ReplacedInMemory(std::string text, const std::string &keyword, const std::string &replacement)
+// 78 characters and CR LF; four matches of "xy" in each line.
+const std::string kLine =
+    "lorem xy ipsum dolor sit amet xy consectetur adipiscing xy elit sed do xy tempo\r\n";
+std::string Replaced(std::string line, const std::string &keyword, const std::string &replacement)
 {
-    for (size_t at = text.find(keyword); at != std::string::npos;
-         at = text.find(keyword, at + replacement.size()))
-        text.replace(at, keyword.size(), replacement);
-    return text;
+    for (size_t at = line.find(keyword); at != std::string::npos; at = line.find(keyword, at + replacement.size()))
+        line.replace(at, keyword.size(), replacement);
+    return line;
+}
+
+void Prepare(Form1 &form, const std::string &document, const std::string &keyword,
+             const std::string &replacement, int replace_all)
+{
+    form.Text1.SetText(document);
+    form.Text3.SetText(keyword);
+    form.Text4.SetText(replacement);
+    form.Check11.SetValue(replace_all);
+    form.Text3.SetFocus();  // a new search, from position 0
+    forms::DoEvents();
+}
+
+const char *Verdict(bool ok) { return ok ? "ok" : "WRONG RESULT"; }
+
+std::string TempFile(const char *name, const std::string &bytes)
+{
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    const std::string path = std::string(dir) + name;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return path;
+}
+
+void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
+{
+    std::printf("## Replace way 2, Replace ALL, beside loading the same file\n\n");
+    std::printf("| Document | Matches | Load (File > Open) | One WM_SETTEXT | Shrinking xy->z | Equal xy->ab | "
+                "Growing qq->wzw (5000) | Worst / (2 x load + 1 s) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    const std::string grow_line = "lorem xy ipsum dolor sit amet xy consectetur qq adipiscing elit sed do temporal\r\n";
+    for (const size_t size : sizes) {
+        const std::string shrink_after = Replaced(kLine, "xy", "z");
+        const Documents shrink = Lines(size, [](size_t) { return 0; }, {{kLine, shrink_after}});
+        const std::string path = TempFile("tarnwick-bench.txt", shrink.before);
+        double load = 0;
+        bool loaded = false;
+        load = Seconds([&] { loaded = form.LoadTextFile(path); });
+        loaded = loaded && form.Text1.TextLength() == static_cast<int>(shrink.before.size());
+        DeleteFileA(path.c_str());
+        form.Text1.SetText("");
+        const double set_text = Seconds([&] { form.Text1.SetText(shrink.before); });
+
+        struct Run {
+            const Documents *docs;
+            const char *keyword, *replacement;
+            double seconds = 0;
+            bool ok = false;
+        };
+        const Documents equal = Lines(size, [](size_t) { return 0; }, {{kLine, Replaced(kLine, "xy", "ab")}});
+        const size_t lines = size / 80, every = lines / 5000 > 0 ? lines / 5000 : 1;
+        const Documents grow = Lines(size, [every](size_t line) { return line % every == 0 && line / every < 5000; },
+                                     {{kLine, kLine}, {grow_line, Replaced(grow_line, "qq", "wzw")}});
+        Run runs[] = {{&shrink, "xy", "z"}, {&equal, "xy", "ab"}, {&grow, "qq", "wzw"}};
+        double worst = 0;
+        for (Run &run : runs) {
+            Prepare(form, run.docs->before, run.keyword, run.replacement, 1);
+            run.seconds = Seconds([&] { form.Command1_Click(); });
+            run.ok = form.Text1.Text() == run.docs->after;
+            worst = std::max(worst, run.seconds);
+        }
+        const size_t matches = shrink.before.size() / 80 * 4;
+        std::printf("| %zu MB | %zu | %.3f s %s | %.3f s | %.3f s %s | %.3f s %s | %.3f s %s | %.2f |\n",
+                    size >> 20, matches, load, Verdict(loaded), set_text, runs[0].seconds, Verdict(runs[0].ok),
+                    runs[1].seconds, Verdict(runs[1].ok), runs[2].seconds, Verdict(runs[2].ok),
+                    worst / (2 * load + 1));
+        std::fflush(stdout);
+        form.Text1.SetText("");
+    }
+    std::printf("\n");
 }
 
 // What a Notepad-class editor's Replace All sends: one EM_SETSEL and one
@@ -54,45 +139,93 @@ std::string ReplacedInMemory(std::string text, const std::string &keyword, const
 void ReplaceWithPrimitives(const forms::TextBox &box, const std::string &keyword, const std::string &replacement)
 {
     std::string text = box.Text();
-    for (size_t at = text.find(keyword); at != std::string::npos;
-         at = text.find(keyword, at + replacement.size())) {
+    for (size_t at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + replacement.size())) {
         SendMessageA(box.hWnd(), EM_SETSEL, at, at + keyword.size());
         SendMessageA(box.hWnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));
         text.replace(at, keyword.size(), replacement);
     }
 }
 
-// Runs work with the box's repainting switched off, then paints it once.
-void HeldBack(const forms::TextBox &box, const std::function<void()> &work)
+// A document of `size` bytes of lines with `matches` lines holding "needle".
+Documents NeedleLines(size_t size, int matches, const std::string &replacement)
 {
-    SendMessageA(box.hWnd(), WM_SETREDRAW, FALSE, 0);
-    work();
-    SendMessageA(box.hWnd(), WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(box.hWnd(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    const std::string needle_line = "lorem ipsum needle dolor sit amet consectetur adipiscing elit sed do tempor sed\r\n";
+    const size_t lines = size / 80, every = lines / static_cast<size_t>(matches);
+    return Lines(size, [every, matches](size_t line) { return line % every == 0 && line / every < static_cast<size_t>(matches); },
+                 {{kLine, kLine}, {needle_line, Replaced(needle_line, "needle", replacement)}});
 }
 
-void Prepare(Form1 &form, const std::string &document, int replace_all)
+// Milliseconds per call of `work`, averaged over `reps`.
+double MsPer(int reps, const std::function<void()> &work)
 {
-    form.Text1.SetText(document);
-    form.Text3.SetText("needle");
-    form.Text4.SetText("thread");
-    form.Check11.SetValue(replace_all);
-    form.Text3.SetFocus();  // a new search, from position 0
-    forms::DoEvents();
+    return Seconds([&] {
+               for (int i = 0; i < reps; ++i)
+                   work();
+           }) * 1000.0 / reps;
 }
 
-void Report(const char *what, double seconds, const char *check)
+void ReplaceWay1Table(Form1 &form, const std::vector<std::pair<size_t, int>> &sizes)
 {
-    std::printf("%-58s %9.3f s   %s\n", what, seconds, check);
-    std::fflush(stdout);
-}
+    std::printf("## Replace way 1, Replace ALL, per occurrence\n\n");
+    std::printf("| Document | Matches | Replacement | Replace way 1 | EM_SETSEL + EM_REPLACESEL | Ratio |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (const auto &[size, matches] : sizes) {
+        for (const char *replacement : {"thread", "pin"}) {
+            const Documents docs = NeedleLines(size, matches, replacement);
+            Prepare(form, docs.before, "needle", replacement, 1);
+            const double way1 = Seconds([&] { form.Command11_Click(); });
+            const bool way1_ok = form.Text1.Text() == docs.after;
+            Prepare(form, docs.before, "needle", replacement, 1);
+            const double primitives = Seconds([&] { ReplaceWithPrimitives(form.Text1, "needle", replacement); });
+            const bool primitives_ok = form.Text1.Text() == docs.after;
+            std::printf("| %zu KB | %d | %s | %.2f ms %s | %.2f ms %s | %.2f |\n", size >> 10, matches,
+                        replacement, way1 * 1000 / matches, Verdict(way1_ok), primitives * 1000 / matches,
+                        Verdict(primitives_ok), way1 / primitives);
+            std::fflush(stdout);
+        }
+    }
 
-const char *Verdict(bool ok) { return ok ? "ok" : "WRONG RESULT"; }
+    std::printf("\nWhere one pass goes (ms per call, averaged):\n\n");
+    std::printf("| Document | Read the text (WM_GETTEXT) | Its length (WM_GETTEXTLENGTH) | "
+                "Select (EM_SETSEL + EM_SCROLLCARET) | EM_REPLACESEL | Let events run (repaint) | "
+                "Presence check | FIND click |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (const auto &[size, matches] : sizes) {
+        const Documents docs = NeedleLines(size, matches, "thread");
+        Prepare(form, docs.before, "needle", "thread", 1);
+        const int middle = static_cast<int>(size / 2);
+        const int reps = 40;
+        const double read = MsPer(reps, [&] { volatile size_t n = form.Text1.Text().size(); (void)n; });
+        const double length = MsPer(reps, [&] { volatile int n = form.Text1.TextLength(); (void)n; });
+        const double select = MsPer(reps, [&] {
+            SendMessageA(form.Text1.hWnd(), EM_SETSEL, middle, middle + 6);
+            SendMessageA(form.Text1.hWnd(), EM_SCROLLCARET, 0, 0);
+        });
+        const double replace = MsPer(reps, [&] {
+            SendMessageA(form.Text1.hWnd(), EM_SETSEL, middle, middle + 6);
+            SendMessageA(form.Text1.hWnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("thread"));
+        }) - select;
+        const double events = MsPer(reps, [&] {
+            SendMessageA(form.Text1.hWnd(), EM_SETSEL, middle, middle + 6);
+            SendMessageA(form.Text1.hWnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("thread"));
+            forms::DoEvents();
+        }) - select - replace;
+        const double check = MsPer(reps, [&] { form.find_dll(); });
+        form.Text1.SetText(docs.before);
+        const double find = MsPer(reps, [&] { form.Command10_Click(); });
+        std::printf("| %zu KB | %.2f | %.2f | %.2f | %.2f | %.2f | %.3f | %.2f |\n", size >> 10, read, length,
+                    select, replace, events, check, find);
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+}
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool way1_only = argc > 1 && std::strcmp(argv[1], "--way1") == 0;
     Form1 form;
     if (!form.Create()) {
         std::fprintf(stderr, "cannot create the window: %s\n", forms::ErrorText(GetLastError()).c_str());
@@ -101,38 +234,16 @@ int main()
     form.Show(SW_SHOWNORMAL);
     forms::DoEvents();
 
-    const std::string big = Document(1 << 20, 10000);
-    const std::string big_expected = ReplacedInMemory(big, "needle", "thread");
-    const std::string small = Document(100 << 10, 1000);
-    const std::string small_expected = ReplacedInMemory(small, "needle", "thread");
-    std::printf("documents: %zu bytes / 10000 matches, %zu bytes / 1000 matches\n\n", big.size(), small.size());
-
-    Prepare(form, big, 0);
-    double t = Seconds([&] { form.Command10_Click(); });
-    Report("FIND, one click, 1 MB", t, Verdict(form.Text1.SelStart() == 0 && form.found_pos == 0));
-
-    Prepare(form, big, 1);
-    t = Seconds([&] { form.Command1_Click(); });
-    Report("REPLACE way 2, Replace ALL, 1 MB, 10000 matches", t, Verdict(form.Text1.Text() == big_expected));
-
-    Prepare(form, big, 1);
-    t = Seconds([&] { form.Text1.SetText(ReplacedInMemory(form.Text1.Text(), "needle", "thread")); });
-    Report("  beside: one whole-text rewrite (read, replace, set)", t, Verdict(form.Text1.Text() == big_expected));
-
-    Prepare(form, small, 1);
-    t = Seconds([&] { form.Command11_Click(); });
-    Report("REPLACE way 1, Replace ALL, 100 KB, 1000 matches", t, Verdict(form.Text1.Text() == small_expected));
-
-    Prepare(form, small, 1);
-    t = Seconds([&] { HeldBack(form.Text1, [&] { form.Command11_Click(); }); });
-    Report("REPLACE way 1, the same with repainting held back", t, Verdict(form.Text1.Text() == small_expected));
-
-    Prepare(form, small, 1);
-    t = Seconds([&] { ReplaceWithPrimitives(form.Text1, "needle", "thread"); });
-    Report("  beside: EM_SETSEL + EM_REPLACESEL per occurrence", t, Verdict(form.Text1.Text() == small_expected));
-
-    Prepare(form, small, 1);
-    t = Seconds([&] { HeldBack(form.Text1, [&] { ReplaceWithPrimitives(form.Text1, "needle", "thread"); }); });
-    Report("  beside: the same with repainting held back", t, Verdict(form.Text1.Text() == small_expected));
+    std::vector<size_t> way2_sizes = {1u << 20, 4u << 20};
+    if (!quick) {
+        way2_sizes.push_back(16u << 20);
+        way2_sizes.push_back((64u << 20) - (8u << 10));  // the document box's limit, less a little
+    }
+    if (!way1_only)
+        ReplaceWay2Table(form, way2_sizes);
+    std::vector<std::pair<size_t, int>> way1_sizes = {{100u << 10, 1000}};
+    if (!quick)
+        way1_sizes.push_back({1u << 20, 1000});
+    ReplaceWay1Table(form, way1_sizes);
     return 0;
 }

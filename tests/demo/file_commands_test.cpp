@@ -1,5 +1,6 @@
 // Loading a text file, the About box and Exit.
 #include "gui_harness.h"
+#include "line_cases.h"
 
 #include "resource.h"
 #include "text_file.h"
@@ -9,32 +10,10 @@
 namespace {
 
 using gui::DemoWindowTest;
+using line_cases::LineCase;
+using line_cases::kLineCases;
 
 const char kAboutText[] = "Q7 - small tools for plain text\r\n Tarnwick.DLL version 0.1";
-
-struct LineCase {
-    const char *name;
-    std::string file;
-    std::string document;
-};
-
-// Line endings of every kind become CR LF; a last line without one gets it.
-const LineCase kLineCases[] = {
-    {"three_lines_crlf", "one\r\ntwo\r\nthree\r\n", "one\r\ntwo\r\nthree\r\n"},
-    {"no_final_line_ending", "one\r\ntwo\r\nthree", "one\r\ntwo\r\nthree\r\n"},
-    {"empty_second_line", "one\r\n\r\nthree\r\n", "one\r\n\r\nthree\r\n"},
-    {"lone_lf", "one\ntwo\n", "one\r\ntwo\r\n"},
-    {"lone_cr", "one\rtwo", "one\r\ntwo\r\n"},
-    {"cr_then_crlf_is_two_endings", "a\r\r\nb", "a\r\n\r\nb\r\n"},
-    {"lf_then_cr_is_two_endings", "a\n\rb", "a\r\n\r\nb\r\n"},
-    {"only_a_line_ending", "\n", "\r\n"},
-    {"empty_file", "", ""},
-    {"single_byte_characters_kept", "caf\xe9 \xa7 1\tx", "caf\xe9 \xa7 1\tx\r\n"},
-};
-
-TEST(DocumentFromFileBytes, EndsEveryLineWithCrLf) {
-    for (const LineCase &c : kLineCases) EXPECT_EQ(DocumentFromFileBytes(c.file), c.document) << c.name;
-}
 
 // A fixture test only so that its temp file is removed.
 TEST_F(DemoWindowTest, ReadWholeFileReadsUpToTheLimitAndSaysWhyItFails) {

@@ -72,7 +72,7 @@ TEST_F(CommandsTest, FindWithoutKeywordOnlyShowsTheBox)
     Prepare("abc", "");
     f.Text1.SetSelStart(1);
     gui::Click(f.Command10);
-    ExpectMessageBox(kDemoTitle, "There is no keyword to search for !!");
+    ExpectMessageBox(demo::kDemoTitle, "There is no keyword to search for !!");
     EXPECT_EQ(f.Command10.Caption(), "FIND");
     EXPECT_EQ(f.new_search, -1);
     EXPECT_EQ(f.next_start, 0);

@@ -12,7 +12,7 @@ using commands_test::LibraryFile;
 // The box of a missing library file, first line in the platform's words.
 std::string MissingFileText()
 {
-    return forms::ErrorText(ERROR_FILE_NOT_FOUND) +
+    return forms::ErrorText(ERROR_FILE_NOT_FOUND, demo::LibraryPath()) +
            "\r\nCouldn't locate file Tarnwick32.dll in windows\\system (system32) directory"
            "\r\nRead readmeq7.txt for instructions";
 }
@@ -82,9 +82,10 @@ TEST_P(UnloadableLibraryTest, SaysWhatFailedChangesNothingAndRetries)
     gui::Click(Button());
     const std::vector<gui::MessageBoxSeen> boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, kDemoTitle);
-    EXPECT_EQ(boxes[0].style, kDemoBoxStyle);
+    EXPECT_EQ(boxes[0].title, demo::kDemoTitle);
+    EXPECT_EQ(boxes[0].style, demo::kDemoBoxStyle);
     EXPECT_EQ(boxes[0].text.rfind("Couldn't load " + library.path() + " as a library", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find('%'), std::string::npos) << "an insert left unfilled: " << boxes[0].text;
     EXPECT_EQ(f.dll_found, 1);  // an empty file passes the check itself
     EXPECT_EQ(f.Text1.Text(), "cat cat  ");
     EXPECT_EQ(f.Text2.Text(), "");
@@ -111,7 +112,7 @@ TEST_F(CommandsTest, ALibraryWithoutStrReplaceStopsReplaceWay2Only)
     library.UseDecoy();
 
     gui::Click(f.Command1);
-    ExpectMessageBox(kDemoTitle, "The library " + library.path() + " has no function _str_replace@24.");
+    ExpectMessageBox(demo::kDemoTitle, "The library " + library.path() + " has no function _str_replace@24.");
     EXPECT_EQ(f.Text1.Text(), "xxab  ");  // no slack, no trimming, no replacement
     EXPECT_EQ(f.new_search, -1);
     EXPECT_EQ(f.Text2.Text(), "");

@@ -12,8 +12,8 @@ using commands_test::kDone;
 void ExpectNoRoomBox(const std::vector<gui::MessageBoxSeen> &boxes)
 {
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, kDemoTitle);
-    EXPECT_EQ(boxes[0].style, kDemoBoxStyle);
+    EXPECT_EQ(boxes[0].title, demo::kDemoTitle);
+    EXPECT_EQ(boxes[0].style, demo::kDemoBoxStyle);
     EXPECT_NE(boxes[0].text.find("no more room"), std::string::npos) << boxes[0].text;
 }
 
@@ -31,44 +31,60 @@ TEST_F(CommandsTest, Way1ReplaceAllReplacesEveryMatchAndCounts)
     ExpectNoMessageBox();
 }
 
-TEST_F(CommandsTest, Way1SingleReplacesTheNextMatchPerClickUntilFinish)
+// Single mode: the Find command selects the next match (after any FIND
+// clicks made first), the document box replaces it.
+struct Way1SingleRow {
+    const char *name;
+    const char *document, *keyword, *replacement;
+    int finds_first;  // FIND clicks before the replace clicks
+    int clicks;       // REPLACE way 1 clicks
+    const char *text;       // the document afterwards
+    const char *caption;    // FIND's caption afterwards; nullptr: not looked at
+    const char *status;     // the status line afterwards; nullptr: not looked at
+};
+
+class Way1SingleTest : public CommandsTest, public testing::WithParamInterface<Way1SingleRow> {};
+
+TEST_P(Way1SingleTest, ReplacesTheMatchTheFindCommandSelects)
 {
     Form1 &f = form();
-    Prepare("cat cat cat", "cat", "dog");
-    for (const char *expected : {"dog cat cat", "dog dog cat", "dog dog dog"}) {
+    const Way1SingleRow &row = GetParam();
+    Prepare(row.document, row.keyword, row.replacement);
+    for (int i = 0; i < row.finds_first; ++i)
+        gui::Click(f.Command10);
+    for (int i = 0; i < row.clicks; ++i)
         gui::Click(f.Command11);
-        EXPECT_EQ(f.Text1.Text(), expected);
+    EXPECT_EQ(f.Text1.Text(), row.text);
+    if (row.caption != nullptr) {
+        EXPECT_EQ(f.Command10.Caption(), row.caption);
     }
-    gui::Click(f.Command11);  // finds nothing more, nothing selected
-    EXPECT_EQ(f.Text1.Text(), "dog dog dog");
-    EXPECT_EQ(f.Command10.Caption(), "FINISH");
-    EXPECT_EQ(f.Text2.Text(), kDone);
+    if (row.status != nullptr) {
+        EXPECT_EQ(f.Text2.Text(), row.status);
+    }
+}
 
+INSTANTIATE_TEST_SUITE_P(Way1, Way1SingleTest, testing::Values(
+    Way1SingleRow{"first_click_the_first_match", "cat cat cat", "cat", "dog", 0, 1, "dog cat cat", nullptr, nullptr},
+    Way1SingleRow{"second_click_the_second", "cat cat cat", "cat", "dog", 0, 2, "dog dog cat", nullptr, nullptr},
+    Way1SingleRow{"third_click_the_third", "cat cat cat", "cat", "dog", 0, 3, "dog dog dog", nullptr, nullptr},
+    // Nothing found, nothing selected: nothing replaced.
+    Way1SingleRow{"fourth_click_finds_nothing", "cat cat cat", "cat", "dog", 0, 4, "dog dog dog", "FINISH", kDone},
+    // The Find command finds nothing further; the match it had selected is replaced.
+    Way1SingleRow{"after_find_selected_the_last_match", "cat dog", "cat", "cow", 1, 1, "cow dog", "FINISH", kDone},
+    Way1SingleRow{"after_find_the_following_match", "cat cat", "cat", "dog", 1, 1, "cat dog", nullptr, nullptr}),
+    commands_test::RowName());
+
+TEST_F(CommandsTest, Way1SingleDoesNothingAtAllAtFinish)
+{
+    Form1 &f = form();
+    Prepare("no match", "cat", "dog");
+    gui::Click(f.Command11);  // finds nothing: FINISH
+    ASSERT_EQ(f.Command10.Caption(), "FINISH");
     f.Text2.SetText("");
     f.Text1.SetText("cat");
-    gui::Click(f.Command11);  // FINISH: the single mode does nothing at all
+    gui::Click(f.Command11);
     EXPECT_EQ(f.Text1.Text(), "cat");
     EXPECT_EQ(f.Text2.Text(), "");
-}
-
-TEST_F(CommandsTest, Way1SingleAfterFindSelectedTheLastMatchReplacesIt)
-{
-    Form1 &f = form();
-    Prepare("cat dog", "cat", "cow");
-    gui::Click(f.Command10);
-    gui::Click(f.Command11);
-    EXPECT_EQ(f.Text1.Text(), "cow dog");
-    EXPECT_EQ(f.Command10.Caption(), "FINISH");
-    EXPECT_EQ(f.Text2.Text(), kDone);
-}
-
-TEST_F(CommandsTest, Way1SingleAfterFindReplacesTheFollowingMatch)
-{
-    Form1 &f = form();
-    Prepare("cat cat", "cat", "dog");
-    gui::Click(f.Command10);
-    gui::Click(f.Command11);
-    EXPECT_EQ(f.Text1.Text(), "cat dog");
 }
 
 struct NoMatchRow {
@@ -231,7 +247,7 @@ TEST_P(EmptyBoxTest, OnlyShowsTheBox)
     Prepare("cat cat  ", row.keyword, row.replacement);
     const forms::CommandButton *buttons[] = {nullptr, &f.Command11, &f.Command1, &f.Command4};
     gui::Click(*buttons[row.way]);
-    ExpectMessageBox(kDemoTitle, kBoxEmpty);
+    ExpectMessageBox(demo::kDemoTitle, kBoxEmpty);
     EXPECT_EQ(f.Text1.Text(), "cat cat  ");  // no slack, no trimming
     EXPECT_EQ(f.new_search, -1);
     EXPECT_EQ(f.Command10.Caption(), "FIND");
@@ -496,7 +512,7 @@ TEST_F(CommandsTest, Way3ReplacementEmptiedWhileAskingKeepsTheQuestion)
     gui::Click(f.Command4);
     f.Text4.SetText("");
     gui::ClickAtTwips(f.Command4, 200);
-    ExpectMessageBox(kDemoTitle, kBoxEmpty);
+    ExpectMessageBox(demo::kDemoTitle, kBoxEmpty);
     EXPECT_EQ(f.Command4.Caption(), "YES    |     NO");
     EXPECT_EQ(f.Text1.SelStart(), 1);
     EXPECT_EQ(f.Text1.SelLength(), 2);

@@ -2,8 +2,13 @@
 // window: what a run leaves in the document, and what it reports.
 #include "text_rewrite.h"
 
+#include "forms.h"
+#include "messages.h"
+#include "literal_rewrite.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -52,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, RewriteAllTest, testing::Values(
     Case{"growth_past_room_stops_before", "a a a", "a", kLong, 0, kLong + " " + kLong + " a", 2, true},
     // Growth of exactly the room fits.
     Case{"growth_of_exactly_the_room", "xa", "a", "a" + Repeat('b', 5000), 0,
-         "xa" + Repeat('b', 5000), 1, false}),
+         "xa" + Repeat('b', 5000), 1, false},
+    // The search goes on one character after the replacement's start.
+    Case{"shrink_makes_no_new_match_behind_the_start", "aab", "ab", "b", 0, "ab", 1, false},
+    Case{"replacement_starting_with_the_keyword", "cat cat", "cat", "cats", 0, "cats cats", 2, false},
+    Case{"keyword_longer_than_the_document", "ab", "abc", "x", 0, "ab", 0, false}),
     [](const testing::TestParamInfo<Case> &param_info) { return std::string(param_info.param.name); });
 
 TEST(RewriteOne, KeepsLeadingSpacesSoThePositionPointsAtTheReplacement)
@@ -86,6 +95,126 @@ TEST(RewriteOne, AReplacementThatDoesNotFitIsNotMade)
     EXPECT_EQ(one.text, document);
     EXPECT_EQ(one.found_pos, -1);
     EXPECT_TRUE(one.out_of_room);
+}
+
+// --- The run against the literal loop --------------------------------------
+
+// Equal in everything a run reports.
+testing::AssertionResult SameRun(const Rewrite &got, const Rewrite &want)
+{
+    if (got.text == want.text && got.changes == want.changes && got.found_pos == want.found_pos &&
+        got.out_of_room == want.out_of_room)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "got " << got.changes << " changes, last at " << got.found_pos << ", out of room "
+           << got.out_of_room << ", " << got.text.size() << " bytes; the literal loop " << want.changes
+           << ", " << want.found_pos << ", " << want.out_of_room << ", " << want.text.size() << " bytes"
+           << (got.text == want.text ? "" : ", texts differ");
+}
+
+struct Trial {
+    std::string document, keyword, replacement;
+    int32_t start;
+};
+
+std::ostream &operator<<(std::ostream &os, const Trial &t)
+{
+    return os << "document of " << t.document.size() << " bytes \"" << t.document.substr(0, 40)
+              << "\", keyword \"" << t.keyword << "\", replacement \"" << t.replacement << "\", start "
+              << t.start;
+}
+
+// Random words over a small alphabet, so that matches, overlaps and
+// cascades are common; sometimes long enough to use up the room.
+class TrialMaker {
+public:
+    Trial Next()
+    {
+        static const char *const kAlphabets[] = {"a", "ab", "abc", "a b", "xy\r\n", "ab "};
+        const std::string alphabet = kAlphabets[Below(std::size(kAlphabets))];
+        Trial t;
+        const size_t length = Below(8) == 0 ? Below(6000) : Below(700);
+        t.document = Word(alphabet, length);
+        t.keyword = Word(alphabet, 1 + Below(8));
+        t.replacement = Word(alphabet, 1 + Below(8));
+        const int32_t end = static_cast<int32_t>(length);
+        t.start = Below(4) == 0 ? static_cast<int32_t>(Below(static_cast<size_t>(end) + 3)) : 0;
+        return t;
+    }
+
+private:
+    size_t Below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+
+    std::string Word(const std::string &alphabet, size_t length)
+    {
+        std::string w(length, ' ');
+        for (char &c : w)
+            c = alphabet[Below(alphabet.size())];
+        return w;
+    }
+
+    std::mt19937 random_{20261224};
+};
+
+TEST(RewriteAgainstTheLiteralLoop, RandomDocuments)
+{
+    TrialMaker maker;
+    int out_of_room = 0, cascades = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const Trial t = maker.Next();
+        const Rewrite want = literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
+                                                         t.start, demo::kGrowthRoom);
+        ASSERT_TRUE(SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start), want))
+            << t;
+        ASSERT_TRUE(SameRun(demo::RewriteOne(&str_replace, t.document, t.keyword, t.replacement, t.start),
+                            literal_rewrite::RewriteOne(&str_replace, t.document, t.keyword, t.replacement,
+                                                        t.start, demo::kGrowthRoom)))
+            << t;
+        out_of_room += want.out_of_room ? 1 : 0;
+        cascades += want.changes > static_cast<int32_t>(t.document.size()) ? 1 : 0;
+    }
+    // The trials reach the paths that matter.
+    EXPECT_GT(out_of_room, 50);
+    EXPECT_GT(cascades, 50);
+}
+
+// Long documents with few matches: windows that grow while nothing is found.
+TEST(RewriteAgainstTheLiteralLoop, SparseMatchesInALongDocument)
+{
+    std::string document(3 << 20, 'a');
+    for (size_t at : {size_t{0}, size_t{300}, size_t{70000}, size_t{1} << 21, document.size() - 2})
+        document.replace(at, 2, "xy");
+    for (const char *replacement : {"z", "xy", "xyzw"}) {
+        for (int32_t start : {0, 1, 301, 2 << 20}) {
+            ASSERT_TRUE(SameRun(demo::RewriteAll(&str_replace, document, "xy", replacement, start),
+                                literal_rewrite::RewriteAll(&str_replace, document, "xy", replacement, start,
+                                                            demo::kGrowthRoom)))
+                << replacement << " from " << start;
+        }
+    }
+}
+
+TEST(RewriteAgainstTheLiteralLoop, NoSearchCanSucceed)
+{
+    for (const Trial &t : {Trial{"  abc  ", "", "x", 0}, Trial{"abc", "b", "x", -1}, Trial{"abc", "b", "x", 4},
+                           Trial{"", "b", "x", 0}}) {
+        EXPECT_TRUE(SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start),
+                            literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
+                                                        t.start, demo::kGrowthRoom)))
+            << t;
+    }
+}
+
+// System messages name what they are about instead of showing "%1".
+TEST(ErrorText, FillsTheInsertsWithTheSubject)
+{
+    const std::string path = "C:\\windows\\system32\\tarnwick32.dll";
+    const std::string text = forms::ErrorText(ERROR_BAD_EXE_FORMAT, path);
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_EQ(text.find('%'), std::string::npos) << text;
+    EXPECT_EQ(forms::ErrorText(ERROR_FILE_NOT_FOUND, path), forms::ErrorText(ERROR_FILE_NOT_FOUND))
+        << "a message without inserts stays as it is";
+    EXPECT_EQ(forms::ErrorText(0xE0001234u), "error " + std::to_string(0xE0001234u)) << "no system text";
 }
 
 // A system directory longer than any fixed buffer.

@@ -331,6 +331,28 @@ TEST_F(DemoWindowTest, EnterWorksTheFocusedButton) {
     }
 }
 
+// Enter and Escape reach the keyword box as characters (KeyPress sees them)
+// and do nothing else: the document's selection and the focus stay.
+TEST_F(DemoWindowTest, EnterAndEscapeInTheKeywordBoxDoNothingVisible) {
+    Form1 &f = form();
+    f.Text1.SetText("abc def");
+    for (const WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
+        SCOPED_TRACE(key);
+        f.Text1.SetSelStart(2);
+        f.Text3.SetText("");
+        gui::Click(f.Text3);
+        gui::TypeText("ab");
+        f.Text2.SetText("old");
+        gui::PressKey(key);
+        EXPECT_EQ(f.Text2.Text(), "READY");
+        EXPECT_EQ(f.Text3.Text(), "ab");
+        EXPECT_TRUE(f.Text3.HasFocus());
+        EXPECT_EQ(f.Text1.SelStart(), 2);
+        EXPECT_EQ(f.Text1.SelLength(), 0);
+    }
+    ExpectNoMessageBox();
+}
+
 TEST_F(DemoWindowTest, CheckBoxesHoldThreeValuesAndClicksToggleTwo) {
     const struct {
         int before;

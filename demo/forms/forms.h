@@ -44,6 +44,13 @@ public:
     void SetSelStart(int start) const;  // collapses the selection, as a form's SelStart does
     int SelLength() const;
     void SetSelLength(int length) const;
+    // Selects length characters from start and scrolls them into view: what
+    // setting the selection start and then its length gives, in one step
+    // (under Wine each selection message to a large box costs milliseconds).
+    void Select(int start, int length) const;
+    // Replaces the selection (or inserts at the caret) through the edit
+    // control's own message; the change cannot be undone.
+    void ReplaceSelection(const std::string &replacement) const;
 };
 
 class CommandButton : public Control {
@@ -92,8 +99,10 @@ void DoEvents();
 // dispatch.  The message loop, DoEvents and the GUI tests all use it.
 void ProcessMessage(MSG &msg);
 
-// The system's text for a Win32 error code, without the trailing line break.
-std::string ErrorText(unsigned long error);
+// The system's text for a Win32 error code, without the trailing line
+// break; its inserts (%1 and on, as in "Bad EXE format for %1.") name
+// `subject`, the file or thing the failed call was about.
+std::string ErrorText(unsigned long error, const std::string &subject = "");
 
 // Draws an owner-drawn push button with the given background colour: its
 // caption with the access-key underline (hidden while keyboard cues are
@@ -137,7 +146,9 @@ bool IsStandInFont(HFONT font, const char *face);
 // manager's Tab key follows it.
 class FormBase {
 public:
-    FormBase();
+    // error_title: the title of the box that reports an error no handler
+    // caught.
+    explicit FormBase(std::string error_title);
     virtual ~FormBase();
     FormBase(const FormBase &) = delete;
     FormBase &operator=(const FormBase &) = delete;
@@ -199,6 +210,7 @@ private:
     bool restoring_focus_ = false;  // giving it back now
     int dpi_;
     GdiObject<HFONT> default_font_;
+    const std::string error_title_;
 };
 
 } // namespace forms

@@ -8,12 +8,13 @@
 #include <cstring>
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace forms {
 namespace {
 
-const char kFormClass[] = "TarnwickForm";
+const char kFormClass[] = "FormsFormBase";
 
 // Forms alive in this process, in creation order: ProcessMessage offers
 // each message to them.
@@ -101,9 +102,16 @@ int TextBox::SelLength() const {
 }
 
 void TextBox::SetSelLength(int length) const {
-    int start = SelStart();
+    Select(SelStart(), length);
+}
+
+void TextBox::Select(int start, int length) const {
     SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + length));
     SendMessageA(hwnd_, EM_SCROLLCARET, 0, 0);
+}
+
+void TextBox::ReplaceSelection(const std::string &replacement) const {
+    SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));
 }
 
 std::string CommandButton::Caption() const {
@@ -188,11 +196,16 @@ void ProcessMessage(MSG &msg) {
     DispatchMessageA(&msg);
 }
 
-std::string ErrorText(unsigned long error) {
+std::string ErrorText(unsigned long error, const std::string &subject) {
+    // Every insert a system message may hold, %1 to %99, names the subject:
+    // left unfilled they would show as "%1".
+    const char *const name = subject.empty() ? "(unknown)" : subject.c_str();
+    std::vector<DWORD_PTR> inserts(99, reinterpret_cast<DWORD_PTR>(name));
     char *buffer = nullptr;
     DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, error, 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
+                                 FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                             nullptr, error, 0, reinterpret_cast<char *>(&buffer), 0,
+                             reinterpret_cast<va_list *>(inserts.data()));
     std::string text = n != 0 && buffer != nullptr ? std::string(buffer, n) : std::string();
     if (buffer != nullptr) LocalFree(buffer);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
@@ -260,7 +273,7 @@ bool IsStandInFont(HFONT font, const char *face) {
     return stand_in;
 }
 
-FormBase::FormBase() : dpi_(ScreenDpi()) {
+FormBase::FormBase(std::string error_title) : dpi_(ScreenDpi()), error_title_(std::move(error_title)) {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
@@ -443,7 +456,7 @@ LRESULT CALLBACK FormBase::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LP
     try {
         return form->Dispatch(message, wparam, lparam);
     } catch (const std::exception &e) {
-        MessageBoxA(hwnd, e.what(), "Tarnwick.DLL DEMO", MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxA(hwnd, e.what(), form->error_title_.c_str(), MB_OK | MB_ICONEXCLAMATION);
     } catch (...) {
         MessageBeep(MB_ICONEXCLAMATION);
     }
@@ -460,7 +473,7 @@ LRESULT CALLBACK FormBase::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, 
     try {
         return form->ControlMessage(hwnd, static_cast<int>(id), message, wparam, lparam);
     } catch (const std::exception &e) {
-        MessageBoxA(GetParent(hwnd), e.what(), "Tarnwick.DLL DEMO", MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxA(GetParent(hwnd), e.what(), form->error_title_.c_str(), MB_OK | MB_ICONEXCLAMATION);
     } catch (...) {
         MessageBeep(MB_ICONEXCLAMATION);
     }

@@ -1,0 +1,59 @@
+#include "messages.h"
+
+#include "forms.h"
+
+namespace demo {
+
+std::string MissingLibraryText(const std::string &system_text)
+{
+    return system_text +
+           "\r\nCouldn't locate file Tarnwick32.dll in windows\\system (system32) directory"
+           "\r\nRead readmeq7.txt for instructions";
+}
+
+std::string UnknownSystemDirectoryText(const std::string &reason)
+{
+    return "Couldn't load tarnwick32.dll: the system directory is unknown.\r\n" + reason;
+}
+
+std::string LibraryLoadFailedText(const std::string &path, const std::string &reason)
+{
+    return "Couldn't load " + path + " as a library:\r\n" + reason;
+}
+
+std::string MissingExportText(const std::string &path, const std::string &name)
+{
+    return "The library " + path + " has no function " + name + ".";
+}
+
+std::string LoadFailedText(const std::string &name, const std::string &reason)
+{
+    return "Couldn't load file " + name + "\r\n" + reason;
+}
+
+std::string NulByteReason(size_t position)
+{
+    return "It holds a NUL byte (at byte " + std::to_string(position) + "); only text files can be loaded.";
+}
+
+std::string OpenDialogFailedText(unsigned long error)
+{
+    return "The open dialog failed (error " + std::to_string(error) + ").";
+}
+
+std::string NumberText(int32_t number)
+{
+    return " " + std::to_string(number);
+}
+
+std::string ChangesText(int32_t count)
+{
+    return "There were " + NumberText(count) + " changes !";
+}
+
+void Box(const std::string &text, const char *title)
+{
+    forms::MsgBox(text, kDemoBoxStyle, title);
+}
+
+} // namespace demo
