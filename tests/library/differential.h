@@ -156,7 +156,7 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
     n = static_cast<int32_t>(std::min<int64_t>(n, budget / k));
 
     // The text: a unit repeated, noise, or one byte with a few others.
-    const std::string unit = letters(pick.in(1, 64));
+    const std::string unit = letters(pick.in(0, 1) ? pick.in(1, 4) : pick.in(1, 64));
     std::string text(static_cast<size_t>(n), unit[0]);
     switch (pick.in(0, 2)) {
     case 0:
@@ -191,7 +191,10 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
         c.keyword = letters(k);
         break;
     default: {
-        const std::string period = letters(pick.in(1, 4));
+        // Often the text's own period, from any phase: candidates then
+        // fail late, and Two-Way takes over.
+        const size_t phase = static_cast<size_t>(pick.in(0, static_cast<int32_t>(unit.size()) - 1));
+        const std::string period = pick.in(0, 1) ? letters(pick.in(1, 4)) : unit.substr(phase) + unit.substr(0, phase);
         for (int32_t i = 0; i < k; ++i)
             c.keyword += period[static_cast<size_t>(i) % period.size()];
     }
@@ -217,6 +220,13 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
         }
         for (int64_t j = 0; j < key_length && at >= 0 && at + j < n; ++j)
             text[static_cast<size_t>(at + j)] = c.keyword[static_cast<size_t>(j)];
+        // Perhaps damaged, often in its first bytes: a near miss whose
+        // later part matches, as Two-Way compares it first.
+        if (pick.in(0, 2) == 0) {
+            const int64_t j = at + (pick.in(0, 1) ? pick.in(0, std::min(7, key_length - 1)) : pick.in(0, key_length - 1));
+            if (j >= 0 && j < n)
+                text[static_cast<size_t>(j)] = letter();
+        }
     }
 
     c.buffer = text;
