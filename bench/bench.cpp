@@ -1,13 +1,18 @@
-// Times str_find and str_replace against their peers on fixed inputs and
-// prints GB/s per contender, medians of repeated runs.
+// Times str_find and str_replace against their peers and prints GB/s per
+// contender, medians of repeated runs, with ratios to the best peer.
 //
-//   tarnwick_bench [--size BYTES] [--reps N] [--only TEXT]
+//   tarnwick_bench [--size BYTES] [--reps N] [--only TEXT] [--corpus DIR]
+//                  [--part synthetic|real|calls|all]
 //
 // --size sets the large texts (default 16 MiB; the adversarial ones are a
-// sixteenth of it); --only keeps the find rows whose label holds TEXT.  Every find row walks all occurrences from position 0,
-// each call starting one past the previous hit, so a contender with costly
-// setup per call pays it per occurrence.  Each contender's answers are
-// checked against ours; a disagreement ends the run with status 1.
+// sixteenth of it); --only keeps the find rows whose label holds TEXT;
+// --corpus names a directory of real texts (english.txt, russian.txt,
+// chinese.txt, code.txt: whichever are there), each searched at its own
+// size, at its first 64 KiB and repeated to --size.  Every find row walks
+// all occurrences from position 0, each call starting one past the
+// previous hit, so a contender with costly setup per call pays it per
+// occurrence.  Each contender's answers are checked against ours; a
+// disagreement ends the run with status 1.
 #include "reference.h"
 #include "repeated.h"
 #include "tarnwick32.h"
@@ -19,10 +24,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #if defined(_WIN32)
@@ -32,45 +41,139 @@
 #  define HAVE_MEMMEM 1
 #endif
 
+#if TARNWICK_HAVE_MEMCHR_CRATE
+// bench/memchr_glue: the Rust memchr crate's memmem::Finder.
+extern "C" {
+struct MemchrFinder;
+MemchrFinder *memchr_glue_new(const unsigned char *needle, size_t len);
+int64_t memchr_glue_find(const MemchrFinder *finder, const unsigned char *text, size_t len, size_t start);
+void memchr_glue_free(MemchrFinder *finder);
+}
+#endif
+#if TARNWICK_HAVE_HYPERSCAN
+#  include <hs/hs.h>
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One contender for a find row: the position of the first match at or
-// after start in text[0 .. length-1], or -1.
+// One contender for a find row.  prepare takes the keyword once per row
+// (untimed: a peer that compiles its keyword gets it compiled once) and
+// gives the search: the position of the first match at or after start in
+// the whole text, or -1.
+using Search = std::function<int32_t(const std::string &text, int32_t start)>;
 struct Finder {
     const char *name;
-    std::function<int32_t(const std::string &text, const std::string &key, int32_t start)> find;
+    std::function<Search(const std::string &key)> prepare;
 };
+
+#if TARNWICK_HAVE_HYPERSCAN
+// A literal database and its scratch space, made once per keyword.
+struct HyperscanLiteral {
+    hs_database_t *db = nullptr;
+    hs_scratch_t *scratch = nullptr;
+    explicit HyperscanLiteral(const std::string &key)
+    {
+        hs_compile_error_t *error = nullptr;
+        if (hs_compile_lit(key.data(), HS_FLAG_SOM_LEFTMOST, key.size(), HS_MODE_BLOCK, nullptr, &db, &error) !=
+            HS_SUCCESS) {
+            std::fprintf(stderr, "hyperscan: %s\n", error ? error->message : "compile failed");
+            hs_free_compile_error(error);
+            std::exit(1);
+        }
+        if (hs_alloc_scratch(db, &scratch) != HS_SUCCESS) {
+            std::fprintf(stderr, "hyperscan: no scratch\n");
+            std::exit(1);
+        }
+    }
+    ~HyperscanLiteral()
+    {
+        hs_free_scratch(scratch);
+        hs_free_database(db);
+    }
+    HyperscanLiteral(const HyperscanLiteral &) = delete;
+    HyperscanLiteral &operator=(const HyperscanLiteral &) = delete;
+
+    // Matches come lowest end first, and all have the keyword's length:
+    // the first one reported is the leftmost.  Stop there.
+    static int on_match(unsigned, unsigned long long from, unsigned long long, unsigned, void *ctx)
+    {
+        *static_cast<unsigned long long *>(ctx) = from;
+        return 1;
+    }
+    int32_t find(const std::string &t, int32_t s) const
+    {
+        unsigned long long from = ~0ull;
+        hs_scan(db, t.data() + s, static_cast<unsigned>(t.size() - static_cast<size_t>(s)), 0, scratch, on_match, &from);
+        return from == ~0ull ? -1 : s + static_cast<int32_t>(from);
+    }
+};
+#endif
 
 std::vector<Finder> finders()
 {
     std::vector<Finder> f;
-    f.push_back({"ours", [](const std::string &t, const std::string &k, int32_t s) {
-                     return str_find(t.data(), k.c_str(), static_cast<int32_t>(t.size()), s);
+    f.push_back({"ours", [](const std::string &k) -> Search {
+                     return [k](const std::string &t, int32_t s) {
+                         return str_find(t.data(), k.c_str(), static_cast<int32_t>(t.size()), s);
+                     };
                  }});
 #if HAVE_MEMMEM
-    f.push_back({"memmem", [](const std::string &t, const std::string &k, int32_t s) {
-                     const void *p = memmem(t.data() + s, t.size() - s, k.data(), k.size());
-                     return p ? static_cast<int32_t>(static_cast<const char *>(p) - t.data()) : -1;
+    f.push_back({"memmem", [](const std::string &k) -> Search {
+                     return [k](const std::string &t, int32_t s) {
+                         const void *p = memmem(t.data() + s, t.size() - static_cast<size_t>(s), k.data(), k.size());
+                         return p ? static_cast<int32_t>(static_cast<const char *>(p) - t.data()) : -1;
+                     };
                  }});
 #endif
-    f.push_back({"sv::find", [](const std::string &t, const std::string &k, int32_t s) {
-                     const size_t p = std::string_view(t).find(std::string_view(k), static_cast<size_t>(s));
-                     return p == std::string_view::npos ? -1 : static_cast<int32_t>(p);
+    f.push_back({"sv::find", [](const std::string &k) -> Search {
+                     return [k](const std::string &t, int32_t s) {
+                         const size_t p = std::string_view(t).find(std::string_view(k), static_cast<size_t>(s));
+                         return p == std::string_view::npos ? -1 : static_cast<int32_t>(p);
+                     };
                  }});
-    f.push_back({"bmh", [](const std::string &t, const std::string &k, int32_t s) {
-                     // The searcher is built per call, as a caller of a find
-                     // function with this interface would have to.
-                     const std::boyer_moore_horspool_searcher<std::string::const_iterator> bmh(k.begin(), k.end());
-                     const auto it = std::search(t.begin() + s, t.end(), bmh);
-                     return it == t.end() ? -1 : static_cast<int32_t>(it - t.begin());
+    f.push_back({"bmh", [](const std::string &k) -> Search {
+                     return [k](const std::string &t, int32_t s) {
+                         // The searcher is built per call, as a caller of a
+                         // find function with this interface would have to.
+                         const std::boyer_moore_horspool_searcher<std::string::const_iterator> bmh(k.begin(), k.end());
+                         const auto it = std::search(t.begin() + s, t.end(), bmh);
+                         return it == t.end() ? -1 : static_cast<int32_t>(it - t.begin());
+                     };
                  }});
     // The plain forward scan the tests take as their reference.
-    f.push_back({"plain", [](const std::string &t, const std::string &k, int32_t s) {
-                     return reference::find(t.data(), k.c_str(), static_cast<int32_t>(t.size()), s);
+    f.push_back({"plain", [](const std::string &k) -> Search {
+                     return [k](const std::string &t, int32_t s) {
+                         return reference::find(t.data(), k.c_str(), static_cast<int32_t>(t.size()), s);
+                     };
                  }});
+#if TARNWICK_HAVE_MEMCHR_CRATE
+    f.push_back({"crate", [](const std::string &k) -> Search {
+                     std::shared_ptr<MemchrFinder> finder(
+                         memchr_glue_new(reinterpret_cast<const unsigned char *>(k.data()), k.size()), memchr_glue_free);
+                     return [finder](const std::string &t, int32_t s) {
+                         return static_cast<int32_t>(memchr_glue_find(
+                             finder.get(), reinterpret_cast<const unsigned char *>(t.data()), t.size(), static_cast<size_t>(s)));
+                     };
+                 }});
+#endif
+#if TARNWICK_HAVE_HYPERSCAN
+    f.push_back({"hyperscan", [](const std::string &k) -> Search {
+                     auto lit = std::make_shared<HyperscanLiteral>(k);
+                     return [lit](const std::string &t, int32_t s) { return lit->find(t, s); };
+                 }});
+#endif
     return f;
+}
+
+// The peers' column of a contender, or -1 when it was not built.
+int column_of(const std::vector<Finder> &fs, const char *name)
+{
+    for (size_t i = 0; i < fs.size(); ++i)
+        if (std::strcmp(fs[i].name, name) == 0)
+            return static_cast<int>(i);
+    return -1;
 }
 
 // Median seconds of each of runs, over up to reps rounds in which each
@@ -187,48 +290,66 @@ struct FindCase {
 
 // Walks every occurrence; returns the number found plus the last position,
 // which each contender must reproduce.
-int64_t walk(const Finder &f, const FindCase &c)
+int64_t walk(const Search &find, const std::string &text)
 {
     int64_t found = 0, last = -1;
     for (int32_t s = 0;;) {
-        const int32_t p = f.find(*c.text, c.key, s);
+        const int32_t p = find(text, s);
         if (p < 0)
             break;
         ++found;
         last = p;
         s = p + 1;
-        if (s >= static_cast<int32_t>(c.text->size()))
+        if (s >= static_cast<int32_t>(text.size()))
             break;
     }
     return found * 1000000007LL + last;
 }
 
-// Results kept for the summary of targets.
+// Every contender's search for key, each walk over text checked against
+// ours (*want); *ok turns false when one disagrees.
+std::vector<Search> prepared(const std::vector<Finder> &fs, const std::string &label, const std::string &key,
+                             const std::string &text, int64_t *want, bool *ok)
+{
+    std::vector<Search> searches;
+    for (const Finder &f : fs)
+        searches.push_back(f.prepare(key));
+    *want = walk(searches[0], text);
+    for (size_t i = 1; i < fs.size(); ++i)
+        if (walk(searches[i], text) != *want) {
+            std::printf("\n%s disagrees with ours on %s K=%zu\n", fs[i].name, label.c_str(), key.size());
+            *ok = false;
+        }
+    return searches;
+}
+
+// One find row's rates, GB/s: every contender's, then memchr's.
 struct Row {
     std::string label;
     size_t k;
-    double ours, memmem_rate, memchr_rate, best_peer;
+    std::vector<double> rate;
+    double ours() const { return rate[0]; }
+    double memchr() const { return rate.back(); }
+    // The best of the others: every contender but ours and the ceiling.
+    size_t best() const { return static_cast<size_t>(std::max_element(rate.begin() + 1, rate.end() - 1) - rate.begin()); }
 };
 
-bool run_finds(const std::vector<FindCase> &cases, int reps, std::vector<Row> &rows)
+// Checks and times every contender on each case; false if any disagrees.
+bool run_finds(const std::vector<Finder> &fs, const std::vector<FindCase> &cases, int reps, std::vector<Row> &rows,
+               bool best_name)
 {
-    const std::vector<Finder> fs = finders();
-    std::printf("%-24s %5s", "find: case", "K");
+    std::printf("%-28s %4s", "find: case", "K");
     for (const Finder &f : fs)
         std::printf(" %9s", f.name);
-    std::printf(" %9s %9s %9s\n", "memchr", "ours/best", "ours/mchr");
+    std::printf(" %9s %9s %9s%s\n", "memchr", "ours/best", "ours/mchr", best_name ? "  best" : "");
     bool ok = true;
     for (const FindCase &c : cases) {
         const double bytes = static_cast<double>(c.text->size());
         const char *t = c.text->data();
         const size_t n = c.text->size();
-        std::printf("%-24s %5zu", c.label.c_str(), c.key.size());
-        const int64_t want = walk(fs[0], c);
-        for (size_t i = 1; i < fs.size(); ++i)
-            if (walk(fs[i], c) != want) {
-                std::printf("\n%s disagrees with ours on %s\n", fs[i].name, c.label.c_str());
-                ok = false;
-            }
+        std::printf("%-28s %4zu", c.label.c_str(), c.key.size());
+        int64_t want = 0;
+        const std::vector<Search> searches = prepared(fs, c.label, c.key, *c.text, &want, &ok);
         // Contenders take turns within each round, so that a noisy
         // neighbour slows all of them alike, and each timed run follows an
         // untimed run of itself, so that none inherits the cache state that
@@ -236,27 +357,232 @@ bool run_finds(const std::vector<FindCase> &cases, int reps, std::vector<Row> &r
         // memchr for a byte the text lacks.
         std::vector<std::function<void()>> runs;
         int64_t sink = 0;
-        for (const Finder &f : fs)
-            runs.push_back([&, f] { sink += walk(f, c); });
+        for (const Search &s : searches)
+            runs.push_back([&, s] { sink += walk(s, *c.text); });
         runs.push_back([&] { sink += std::memchr(t, '\x01', n) != nullptr; });
         const std::vector<double> secs = median_seconds_each(reps, runs);
-        std::vector<double> rate;
-        for (double s : secs)
-            rate.push_back(bytes / s / 1e9);
+        Row row{c.label, c.key.size(), {}};
+        for (double sec : secs)
+            row.rate.push_back(bytes / sec / 1e9);
         for (size_t i = 0; i < fs.size(); ++i)
-            std::printf(" %9.2f", rate[i]);
-        const double mchr = rate.back();
-        const double best = *std::max_element(rate.begin() + 1, rate.end() - 1);
-        std::printf(" %9.2f %9.2f %9.2f\n", mchr, rate[0] / best, rate[0] / mchr);
+            std::printf(" %9.2f", row.rate[i]);
+        std::printf(" %9.2f %9.2f %9.2f", row.memchr(), row.ours() / row.rate[row.best()], row.ours() / row.memchr());
+        if (best_name)
+            std::printf("  %s", fs[row.best()].name);
+        std::printf("\n");
         std::fflush(stdout);
         if (sink == 42)
             std::printf(" ");
-#if HAVE_MEMMEM
-        const double mm = rate[1];
-#else
-        const double mm = 0;
-#endif
-        rows.push_back({c.label, c.key.size(), rate[0], mm, mchr, best});
+        rows.push_back(row);
+    }
+    return ok;
+}
+
+// --- real texts -----------------------------------------------------------------
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The number of times each k-byte string occurs in w, and the positions in
+// order of first occurrence.
+struct Grams {
+    std::unordered_map<std::string_view, int> count;
+    std::vector<std::string_view> order;
+};
+
+Grams grams(std::string_view w, size_t k)
+{
+    Grams g;
+    for (size_t i = 0; i + k <= w.size(); ++i)
+        if (g.count[w.substr(i, k)]++ == 0)
+            g.order.push_back(w.substr(i, k));
+    return g;
+}
+
+// Keywords taken from a text: its most common k-byte strings, ones that
+// occur once in its first 64 KiB, and absent ones that start like the
+// common ones (so a first-byte filter keeps stopping) but end differently.
+// `whole` is the longest text the keyword is searched in.
+std::vector<std::pair<std::string, std::string>> keywords_from(const std::string &text, const std::string &whole)
+{
+    const std::string_view w = std::string_view(text).substr(0, std::min<size_t>(text.size(), 64 * 1024));
+    std::vector<std::pair<std::string, std::string>> keys;
+    auto most_common = [&](size_t k) {
+        const Grams g = grams(w, k);
+        std::string_view best;
+        int most = 0;
+        for (std::string_view s : g.order)
+            if (g.count.at(s) > most) {
+                most = g.count.at(s);
+                best = s;
+            }
+        return std::string(best);
+    };
+    for (size_t k : {1, 2, 4, 8})
+        keys.emplace_back("common", most_common(k));
+    for (size_t k : {1, 4, 16, 64}) {
+        // The first string after the middle of the window that the window
+        // holds once; failing that, the least common one.
+        const Grams g = grams(w, k);
+        std::string_view pick;
+        int least = INT32_MAX;
+        for (size_t i = w.size() / 2; i + k <= w.size(); ++i) {
+            const int n = g.count.at(w.substr(i, k));
+            if (n < least) {
+                least = n;
+                pick = w.substr(i, k);
+                if (n == 1)
+                    break;
+            }
+        }
+        keys.emplace_back("rare", std::string(pick));
+    }
+    for (size_t k : {1, 2, 4, 8, 16, 32, 64}) {
+        std::string key = most_common(std::min<size_t>(k, 8));
+        // Grow it from the text after one of its occurrences.
+        if (k > key.size()) {
+            const size_t at = text.find(key, w.size() / 3);
+            key = text.substr(at == std::string::npos ? 0 : at, k);
+        }
+        // The last byte changed until no text holds it.
+        for (int b = 0; b < 256 && whole.find(key) != std::string::npos; ++b)
+            key.back() = static_cast<char>("~^`|\x7f\x01\x02\x03"[b % 8] + b / 8);
+        if (key.size() == k && whole.find(key) == std::string::npos && key.find('\0') == std::string::npos)
+            keys.emplace_back("absent", key);
+    }
+    return keys;
+}
+
+// A text built against a prefilter that ranks bytes by their frequency in
+// English: only the rarest letters, and keywords of them.
+std::string rare_letters(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::string s(n, 'q');
+    for (char &c : s)
+        c = "qjxzkv"[rng() % 6];
+    return s;
+}
+
+// The real-text rows: each text at its own size, its first 64 KiB and
+// repeated to `size`, with keywords taken from it.
+bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t size, int reps, const std::string &only)
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const char *name : {"english", "russian", "chinese", "code"}) {
+        std::string t = corpus.empty() ? std::string() : read_file(corpus + "/" + name + ".txt");
+        if (t.size() >= 4096)
+            texts.emplace_back(name, std::move(t));
+    }
+    texts.emplace_back("qjxzkv", rare_letters(1 << 20, 5));
+
+    struct Sized {
+        const char *label;
+        std::vector<Row> rows;
+    };
+    std::vector<Sized> sizes = {{"own size", {}}, {"64 KiB", {}}, {"repeated", {}}};
+    bool ok = true;
+    std::printf("\nreal texts: GB/s, medians of %d runs; own size, first 64 KiB, repeated to %zu bytes\n\n", reps, size);
+    for (const auto &[name, text] : texts) {
+        const std::string whole = repeated(text, std::max(size, text.size()));
+        std::vector<std::string> versions = {text, text.substr(0, 64 * 1024), repeated(text, size)};
+        std::vector<std::pair<std::string, std::string>> keys = keywords_from(text, whole);
+        if (name == "qjxzkv")
+            for (size_t k : {4, 16})
+                keys.emplace_back("absent", absent_key(whole, k, 'q', 30 + static_cast<uint32_t>(k)));
+        for (size_t v = 0; v < versions.size(); ++v) {
+            std::vector<FindCase> cases;
+            const std::string prefix = name + " " + std::to_string(versions[v].size() >> 10) + "K ";
+            for (const auto &[kind, key] : keys)
+                if (only.empty() || (prefix + kind).find(only) != std::string::npos)
+                    cases.push_back({prefix + kind, &versions[v], key});
+            if (cases.empty())
+                continue;
+            ok = run_finds(fs, cases, reps, sizes[v].rows, true) && ok;
+            std::printf("\n");
+        }
+    }
+
+    std::printf("ours against the best peer (not memchr), by size\n");
+    for (const Sized &z : sizes) {
+        if (z.rows.empty())
+            continue;
+        double log_sum = 0;
+        std::vector<std::pair<double, const Row *>> worst;
+        for (const Row &r : z.rows) {
+            const double q = r.ours() / r.rate[r.best()];
+            log_sum += std::log(q);
+            worst.emplace_back(q, &r);
+        }
+        std::sort(worst.begin(), worst.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::printf("  %-9s geometric mean %.2f over %zu rows; lowest:", z.label, std::exp(log_sum / static_cast<double>(z.rows.size())),
+                    z.rows.size());
+        for (size_t i = 0; i < worst.size() && i < 4; ++i)
+            std::printf("%s %s K=%zu %.2f (%s)", i ? "," : "", worst[i].second->label.c_str(), worst[i].second->k,
+                        worst[i].first, fs[worst[i].second->best()].name);
+        std::printf("\n");
+    }
+    return ok;
+}
+
+// --- per call ---------------------------------------------------------------------
+
+// Nanoseconds per call where the call's own cost is most of it: a walk with
+// a match every 10 bytes (ns per match), and a 28-byte text without one.
+bool run_calls(const std::vector<Finder> &fs, int reps)
+{
+    const std::string dense = repeated("a cat sat.", 1 << 20);
+    const std::string tiny = "The quick brown fox jumps ov";  // 28 bytes
+    struct CallCase {
+        const char *label;
+        const std::string *text;
+        std::string key;
+        int32_t calls;  // per timed run, for the tiny text
+    };
+    const CallCase cases[] = {{"walk, match every 10 bytes", &dense, "s", 0},
+                              {"walk, match every 10 bytes", &dense, "sat", 0},
+                              {"walk, match every 10 bytes", &dense, " cat sat.a", 0},
+                              {"28-byte text, no match", &tiny, "x", 100000},
+                              {"28-byte text, no match", &tiny, "fax", 100000},
+                              {"28-byte text, no match", &tiny, "jumps up", 100000}};
+    std::printf("\nper call: ns, medians of %d runs\n\n%-28s %4s", reps, "case", "K");
+    for (const Finder &f : fs)
+        std::printf(" %9s", f.name);
+    std::printf(" %9s %9s\n", "ours/best", "ours/svf");
+    const int svf = column_of(fs, "sv::find");
+    bool ok = true;
+    for (const CallCase &c : cases) {
+        int64_t want = 0;
+        const std::vector<Search> searches = prepared(fs, c.label, c.key, *c.text, &want, &ok);
+        // Per match on the walk, per call on the tiny text.
+        const double per = c.calls ? c.calls : static_cast<double>(want / 1000000007LL);
+        int64_t sink = 0;
+        std::vector<std::function<void()>> runs;
+        for (const Search &s : searches)
+            runs.push_back([&, s] {
+                if (c.calls == 0)
+                    sink += walk(s, *c.text);
+                else
+                    for (int32_t i = 0; i < c.calls; ++i)
+                        sink += s(*c.text, i & 7);
+            });
+        const std::vector<double> secs = median_seconds_each(reps, runs);
+        std::printf("%-28s %4zu", c.label, c.key.size());
+        std::vector<double> ns;
+        for (double sec : secs)
+            ns.push_back(sec / per * 1e9);
+        for (double x : ns)
+            std::printf(" %9.2f", x);
+        const double best = *std::min_element(ns.begin() + 1, ns.end());
+        // Speed ratios, as in the find tables: above 1 means ours is faster.
+        std::printf(" %9.2f %9.2f\n", best / ns[0], svf >= 0 ? ns[static_cast<size_t>(svf)] / ns[0] : 0.0);
+        if (sink == 42)
+            std::printf(" ");
     }
     return ok;
 }
@@ -314,36 +640,38 @@ const Row *find_row(const std::vector<Row> &rows, const std::string &label, size
     return nullptr;
 }
 
-void summary(const std::vector<Row> &rows)
+void summary(const std::vector<Finder> &fs, const std::vector<Row> &rows)
 {
     std::printf("\nratios behind the targets\n");
-#if HAVE_MEMMEM
-    double log_sum = 0;
-    int n = 0;
-    double worst = 1e9;
-    for (const Row &r : rows)
-        if (r.label.rfind("english", 0) == 0 && r.k >= 2) {
-            log_sum += std::log(r.ours / r.memmem_rate);
-            worst = std::min(worst, r.ours / r.memmem_rate);
-            ++n;
-        }
-    if (n)
-        std::printf("  english K>=2 vs memmem: lowest %.2f, geometric mean %.2f\n", worst, std::exp(log_sum / n));
-    for (const Row &r : rows)
-        if (r.k >= 2 || r.label.rfind("english", 0) != 0)
-            std::printf("  %-22s K=%-4zu vs memmem %.2f\n", r.label.c_str(), r.k, r.ours / r.memmem_rate);
-#endif
+    const int mm = column_of(fs, "memmem");
+    if (mm >= 0) {
+        auto vs_memmem = [&](const Row &r) { return r.ours() / r.rate[static_cast<size_t>(mm)]; };
+        double log_sum = 0;
+        int n = 0;
+        double worst = 1e9;
+        for (const Row &r : rows)
+            if (r.label.rfind("english", 0) == 0 && r.k >= 2) {
+                log_sum += std::log(vs_memmem(r));
+                worst = std::min(worst, vs_memmem(r));
+                ++n;
+            }
+        if (n)
+            std::printf("  english K>=2 vs memmem: lowest %.2f, geometric mean %.2f\n", worst, std::exp(log_sum / n));
+        for (const Row &r : rows)
+            if (r.k >= 2 || r.label.rfind("english", 0) != 0)
+                std::printf("  %-22s K=%-4zu vs memmem %.2f\n", r.label.c_str(), r.k, vs_memmem(r));
+    }
     for (const Row &r : rows)
         if ((r.label.rfind("english", 0) == 0 && r.k == 1) || r.label == "english rare first")
-            std::printf("  %-22s K=%-4zu vs memchr %.2f\n", r.label.c_str(), r.k, r.ours / r.memchr_rate);
+            std::printf("  %-22s K=%-4zu vs memchr %.2f\n", r.label.c_str(), r.k, r.ours() / r.memchr());
     for (const Row &r : rows)
         if (r.label == "english every 4 KiB")
             if (const Row *a = find_row(rows, "english absent", r.k))
-                std::printf("  every 4 KiB / absent  K=%-4zu %.2f\n", r.k, r.ours / a->ours);
+                std::printf("  every 4 KiB / absent  K=%-4zu %.2f\n", r.k, r.ours() / a->ours());
     for (const Row &r : rows)
         if (r.k == 1000)
             if (const Row *a = find_row(rows, r.label, 64))
-                std::printf("  %-22s time K=1000 / K=64 %.2f\n", r.label.c_str(), a->ours / r.ours);
+                std::printf("  %-22s time K=1000 / K=64 %.2f\n", r.label.c_str(), a->ours() / r.ours());
 }
 
 void pin_to_one_core()
@@ -365,7 +693,7 @@ int main(int argc, char **argv)
 {
     size_t size = 16u << 20;
     int reps = 11;
-    std::string only;
+    std::string only, corpus, part = "all";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--size") == 0)
             size = std::strtoul(argv[i + 1], nullptr, 10);
@@ -373,54 +701,70 @@ int main(int argc, char **argv)
             reps = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--only") == 0)
             only = argv[i + 1];
+        else if (std::strcmp(argv[i], "--corpus") == 0)
+            corpus = argv[i + 1];
+        else if (std::strcmp(argv[i], "--part") == 0)
+            part = argv[i + 1];
     }
-    if (size < 4096 || reps < 1) {
-        std::fprintf(stderr, "usage: tarnwick_bench [--size BYTES >= 4096] [--reps N >= 1]\n");
+    const bool synthetic = part == "all" || part == "synthetic";
+    const bool real = part == "all" || part == "real";
+    const bool calls = part == "all" || part == "calls";
+    if (size < 4096 || reps < 1 || !(synthetic || real || calls)) {
+        std::fprintf(stderr, "usage: tarnwick_bench [--size BYTES >= 4096] [--reps N >= 1] [--only TEXT] [--corpus DIR]"
+                             " [--part synthetic|real|calls|all]\n");
         return 2;
     }
     pin_to_one_core();
+    const std::vector<Finder> fs = finders();
+    bool ok = true;
 
-    const std::string text = english(size, 1);
-    const std::string dna = acgt(size, 2);
-    const size_t small = size / 16;
-    const std::string as(small, 'a');
-    const std::string abab = repeated("ab", small);
+    if (synthetic) {
+        const std::string text = english(size, 1);
+        const std::string dna = acgt(size, 2);
+        const size_t small = size / 16;
+        const std::string as(small, 'a');
+        const std::string abab = repeated("ab", small);
 
-    std::vector<FindCase> cases;
-    std::vector<std::string> keep;  // texts the cases point at; never reallocated
-    keep.reserve(8);
-    for (size_t k : {1, 2, 4, 8, 16, 64})
-        cases.push_back({"english absent", &text, k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k))});
-    for (size_t k : {2, 4, 8, 16, 64})
-        cases.push_back({"english rare first", &text, absent_key(text, k, 'Q', 20 + static_cast<uint32_t>(k))});
-    for (size_t k : {1, 2, 4, 8, 16, 64}) {
-        const std::string key = k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k));
-        keep.push_back(planted(text, key));
-        cases.push_back({"english every 4 KiB", &keep.back(), key});
-    }
-    std::mt19937 rng(3);
-    for (size_t k : {8, 32}) {
-        std::string key(k, 'A');
-        for (char &c : key)
-            c = "ACGT"[rng() & 3];
-        cases.push_back({"acgt", &dna, key});
-    }
-    for (size_t k : {64, 1000}) {
-        cases.push_back({"a* with a*b", &as, std::string(k - 1, 'a') + "b"});
-        cases.push_back({"a* fail in middle", &as, std::string(k / 2 - 1, 'a') + "b" + std::string(k / 2, 'a')});
-        // Every other position passes the first/last byte test and fails
-        // half way: the case the linear-time fallback exists for.
-        cases.push_back({"(ab)* fail in middle", &abab, repeated("ab", k / 2 - 2) + "bb" + repeated("ab", k / 2)});
-    }
+        std::vector<FindCase> cases;
+        std::vector<std::string> keep;  // texts the cases point at; never reallocated
+        keep.reserve(8);
+        for (size_t k : {1, 2, 4, 8, 16, 64})
+            cases.push_back({"english absent", &text, k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k))});
+        for (size_t k : {2, 4, 8, 16, 64})
+            cases.push_back({"english rare first", &text, absent_key(text, k, 'Q', 20 + static_cast<uint32_t>(k))});
+        for (size_t k : {1, 2, 4, 8, 16, 64}) {
+            const std::string key = k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k));
+            keep.push_back(planted(text, key));
+            cases.push_back({"english every 4 KiB", &keep.back(), key});
+        }
+        std::mt19937 rng(3);
+        for (size_t k : {8, 32}) {
+            std::string key(k, 'A');
+            for (char &c : key)
+                c = "ACGT"[rng() & 3];
+            cases.push_back({"acgt", &dna, key});
+        }
+        for (size_t k : {64, 1000}) {
+            cases.push_back({"a* with a*b", &as, std::string(k - 1, 'a') + "b"});
+            cases.push_back({"a* fail in middle", &as, std::string(k / 2 - 1, 'a') + "b" + std::string(k / 2, 'a')});
+            // Every other position passes the first/last byte test and fails
+            // half way: the case the linear-time fallback exists for.
+            cases.push_back({"(ab)* fail in middle", &abab, repeated("ab", k / 2 - 2) + "bb" + repeated("ab", k / 2)});
+        }
 
-    if (!only.empty())
-        cases.erase(std::remove_if(cases.begin(), cases.end(),
-                                   [&](const FindCase &c) { return c.label.find(only) == std::string::npos; }),
-                    cases.end());
-    std::printf("GB/s, medians of %d runs; texts of %zu bytes (adversarial %zu)\n\n", reps, size, small);
-    std::vector<Row> rows;
-    bool ok = run_finds(cases, reps, rows);
-    ok = run_replaces(text, reps) && ok;
-    summary(rows);
+        if (!only.empty())
+            cases.erase(std::remove_if(cases.begin(), cases.end(),
+                                       [&](const FindCase &c) { return c.label.find(only) == std::string::npos; }),
+                        cases.end());
+        std::printf("GB/s, medians of %d runs; texts of %zu bytes (adversarial %zu)\n\n", reps, size, small);
+        std::vector<Row> rows;
+        ok = run_finds(fs, cases, reps, rows, false);
+        ok = run_replaces(text, reps) && ok;
+        summary(fs, rows);
+    }
+    if (real)
+        ok = run_real(fs, corpus, size, reps, only) && ok;
+    if (calls)
+        ok = run_calls(fs, reps) && ok;
     return ok ? 0 : 1;
 }

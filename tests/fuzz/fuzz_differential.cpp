@@ -1,8 +1,12 @@
 // libFuzzer target: the library against the reference on inputs decoded
 // into a call, and the same call once more with AddressSanitizer poisoning
-// every byte the call must not touch.
+// every byte the call must not touch.  An input's first byte chooses a
+// short call spelled out byte by byte, or a long one (texts up to 256 KiB,
+// keywords up to 1000 bytes) shaped by the input's choices, and where the
+// fenced copy of the text lies against the vector alignment.
 #include "differential.h"
 
+#include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/asan_interface.h>
 
 #include <climits>
@@ -14,9 +18,15 @@ namespace {
 
 using differential::Call;
 
-// Input: [keyword length][replacement length][start][length mode][flags]
+// The fuzzer's input as the choices of differential::long_call.
+struct InputPick {
+    FuzzedDataProvider &input;
+    int32_t in(int32_t lo, int32_t hi) { return input.ConsumeIntegralInRange<int32_t>(lo, hi); }
+};
+
+// Short input: [keyword length][replacement length][start][length mode][flags]
 // then the keyword, the replacement and the text.
-bool decode(const uint8_t *data, size_t size, Call &c)
+bool decode_short(const uint8_t *data, size_t size, Call &c)
 {
     if (size < 5)
         return false;
@@ -74,7 +84,7 @@ void fence(std::vector<char> &v, size_t pad, int64_t lo, int64_t hi)
 void unfence(std::vector<char> &v) { ASAN_UNPOISON_MEMORY_REGION(v.data(), v.size()); }
 
 // The call again with only the bytes it may touch left addressable.
-void check_fenced(const Call &c)
+void check_fenced(const Call &c, size_t shift, size_t offset)
 {
     const std::string keyword = c.keyword.substr(0, static_cast<size_t>(differential::prefix_length(c.keyword)));
     const std::string replacement =
@@ -84,7 +94,10 @@ void check_fenced(const Call &c)
 
     // ASan fences in 8-byte granules: align the position `start` to one so
     // the byte just before it is poisoned too.
-    const size_t pad = c.start > 0 ? (8 - static_cast<size_t>(c.start) % 8) % 8 : 0;
+    // `shift` granules more move the text against the 64-byte alignment;
+    // an `offset` within a granule leaves the bytes of the granule before
+    // `start` unfenced (ASan cannot poison a granule's first bytes only).
+    const size_t pad = (c.start > 0 ? (8 - static_cast<size_t>(c.start) % 8) % 8 : 0) + 8 * shift + offset;
     const bool readable = c.start >= 0 && c.start < c.length;
 
     std::vector<char> text = exact_copy(c.buffer, pad);
@@ -114,14 +127,27 @@ void check_fenced(const Call &c)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Call c;
-    if (!decode(data, size, c))
+    if (size < 1)
         return 0;
-    std::string problem = differential::check_find(c);
-    if (problem.empty())
-        problem = differential::check_replace(c);
-    if (!problem.empty())
-        fail(problem);
-    check_fenced(c);
+    const uint8_t mode = data[0];
+    Call c;
+    if (mode & 1) {
+        FuzzedDataProvider input(data + 1, size - 1);
+        InputPick pick{input};
+        // A smaller budget than the tests': throughput matters more here.
+        c = differential::long_call(pick, int64_t{1} << 23);
+    } else if (!decode_short(data + 1, size - 1, c)) {
+        return 0;
+    }
+    // Long calls only fenced: the fenced run checks the same results and
+    // bytes, and the reference's pass over a long text is the cost.
+    if (!(mode & 1)) {
+        std::string problem = differential::check_find(c);
+        if (problem.empty())
+            problem = differential::check_replace(c);
+        if (!problem.empty())
+            fail(problem);
+    }
+    check_fenced(c, (mode >> 1) & 7, (mode >> 4) & 7);
     return 0;
 }

@@ -1,11 +1,14 @@
 // Randomized comparison with the reference over small alphabets, where
-// partial matches are common, and the same calls made from several threads.
+// partial matches are common, on short and on long texts, and the same
+// calls made from several threads.
 #include "differential.h"
+#include "guarded_pages.h"
 #include "rng.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -77,6 +80,49 @@ TEST(Differential, ReplaceAgreesWithReference)
     for (int i = 0; i < 200000; ++i) {
         const std::string problem = differential::check_replace(random_call(rng));
         ASSERT_EQ(problem, "") << "call " << i;
+    }
+}
+
+// Texts up to 256 KiB and keywords up to 1000 bytes: the vector scans
+// tails and strides, the hand-over to Two-Way on long keywords.
+TEST(Differential, LongTextsAgreeWithReference)
+{
+    Rng rng(20261224);
+    for (int i = 0; i < 5000; ++i) {
+        const Call c = differential::long_call(rng);
+        std::string problem = differential::check_find(c);
+        if (problem.empty())
+            problem = differential::check_replace(c);
+        ASSERT_EQ(problem, "") << "call " << i;
+    }
+}
+
+// The same calls with the text's readable bytes against a no-access page,
+// at either end, and the keyword's NUL right before another.
+TEST(Differential, LongTextsStayWithinTheirBytes)
+{
+    Rng rng(241226);
+    for (int i = 0; i < 1500; ++i) {
+        const Call c = differential::long_call(rng);
+        if (c.start < 0 || c.start >= c.length)
+            continue;  // such calls read nothing; the short cases cover them
+        const std::string key = c.keyword.substr(0, static_cast<size_t>(differential::prefix_length(c.keyword)));
+        GuardedPages key_pages(key.size() / 4096 + 1);
+        char *keyword = key_pages.end() - key.size() - 1;
+        std::memcpy(keyword, key.c_str(), key.size() + 1);
+
+        // Positions start .. length-1 end at the upper guard, or begin at
+        // the lower one with the buffer's later bytes after them.
+        const size_t readable = static_cast<size_t>(c.length - c.start);
+        const size_t after = c.buffer.size() - static_cast<size_t>(c.length);
+        const bool at_end = rng.chance(50);
+        GuardedPages pages((readable + (at_end ? 0 : after)) / 4096 + 1);
+        char *first = at_end ? pages.end() - readable : pages.begin();
+        std::memcpy(first, c.buffer.data() + c.start, readable + (at_end ? 0 : after));
+        const char *text = GuardedPages::shifted(first, c.start);
+
+        const int32_t expected = reference::find(c.buffer.data(), c.keyword.c_str(), c.length, c.start);
+        ASSERT_EQ(str_find(text, keyword, c.length, c.start), expected) << "call " << i << ": " << differential::describe(c);
     }
 }
 
