@@ -1,22 +1,18 @@
-// Vector scans shared by the SSE2 and the AVX2 builds of the search.  Each
-// translation unit that includes this header gets its own private copy (the
-// anonymous namespace), so code compiled with -mavx2 never stands in for the
-// baseline copy.
+// Kernels written once over the vector kit (vector.h) and instantiated per
+// width: the byte scan, the prefilter on two or three of the keyword's bytes,
+// and the overlap-safe block move.  Like the kit, private to each file that
+// includes it, so the copy built with -mavx2 never serves a baseline caller.
 //
 // Every load here stays inside the bytes it is given: a scan over n bytes
 // reads s[0 .. n-1] and nothing else, also at its head and tail, where it
 // uses loads that overlap bytes already seen instead of reading past either
-// end.  Mask bits are 32-bit values, so bit scans never need a 64-bit helper
-// on i686.
-#ifndef TARNWICK32_SCAN_H
-#define TARNWICK32_SCAN_H
+// end.
+#ifndef TARNWICK32_KERNELS_H
+#define TARNWICK32_KERNELS_H
 
 #include <stdint.h>
 
-#include <emmintrin.h>
-#if defined(__AVX2__)
-#  include <immintrin.h>
-#endif
+#include "vector.h"
 
 namespace tarnwick {
 
@@ -25,12 +21,20 @@ constexpr int32_t not_found = -1;
 // The prefilter gave up: candidates kept failing late.  The caller carries
 // on with the linear-time search from the position reported in `resume`.
 constexpr int32_t gave_up = -2;
+// Two bytes let too many candidates through: the caller carries on from
+// `resume` testing the third byte as well.
+constexpr int32_t crowded = -3;
+
+// Which keyword bytes the prefilter tests: the offsets a and b, and c when
+// a third byte is wanted (c < 0: the keyword has no third one).  All three
+// are distinct and below the keyword's length.
+struct Probe {
+    int32_t a, b, c;
+};
 
 } // namespace tarnwick
 
 namespace {
-
-using u8 = unsigned char;
 
 // On i686 (eight vector registers) GCC spilled the prefilter's loads
 // through the stack every round when the verification was inlined into
@@ -40,51 +44,6 @@ using u8 = unsigned char;
 #else
 #  define verify_out_of_line
 #endif
-
-inline uint32_t lowest_bit(uint32_t m) { return static_cast<uint32_t>(__builtin_ctz(m)); }
-
-// 16 bytes at a time: SSE2, which every x86-64 and every CPU that runs a
-// supported 32-bit Windows has.
-struct Sse2 {
-    using reg = __m128i;
-    static constexpr int32_t width = 16;
-    static reg load(const u8 *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
-    static reg load_aligned(const u8 *p) { return _mm_load_si128(reinterpret_cast<const __m128i *>(p)); }
-    static void store(u8 *p, reg v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
-    static void store_aligned(u8 *p, reg v) { _mm_store_si128(reinterpret_cast<__m128i *>(p), v); }
-    static reg splat(u8 c) { return _mm_set1_epi8(static_cast<char>(c)); }
-    static reg eq(reg a, reg b) { return _mm_cmpeq_epi8(a, b); }
-    static reg both(reg a, reg b) { return _mm_and_si128(a, b); }
-    static reg either(reg a, reg b) { return _mm_or_si128(a, b); }
-    static uint32_t mask(reg a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
-    static constexpr uint32_t all = 0xffffu;
-};
-
-#if defined(__AVX2__)
-// 32 bytes at a time, for callers that have checked the CPU and the OS.
-struct Avx2 {
-    using reg = __m256i;
-    static constexpr int32_t width = 32;
-    static reg load(const u8 *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
-    static reg load_aligned(const u8 *p) { return _mm256_load_si256(reinterpret_cast<const __m256i *>(p)); }
-    static void store(u8 *p, reg v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
-    static void store_aligned(u8 *p, reg v) { _mm256_store_si256(reinterpret_cast<__m256i *>(p), v); }
-    static reg splat(u8 c) { return _mm256_set1_epi8(static_cast<char>(c)); }
-    static reg eq(reg a, reg b) { return _mm256_cmpeq_epi8(a, b); }
-    static reg both(reg a, reg b) { return _mm256_and_si256(a, b); }
-    static reg either(reg a, reg b) { return _mm256_or_si256(a, b); }
-    static uint32_t mask(reg a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
-    static constexpr uint32_t all = 0xffffffffu;
-};
-#endif
-
-// Bytes from the start of s to the next address aligned for V, 1 .. width:
-// the head load covers them, the loop goes on aligned from there.
-template <class V>
-inline int32_t to_aligned(const u8 *s)
-{
-    return V::width - static_cast<int32_t>(reinterpret_cast<uintptr_t>(s) & (V::width - 1));
-}
 
 // First index of c in s[0 .. n-1], or -1.  Needs n >= V::width.
 template <class V>
@@ -165,15 +124,22 @@ inline int64_t verify_budget(int32_t p)
     return verify_budget_start + static_cast<int64_t>(verify_budget_per_byte) * p;
 }
 
-// Lowest p in [0, n - k] with s[p .. p+k-1] == key, for k >= 2, found by
-// testing key[0] and key[j2] (0 < j2 < k), with Three also key[j1]
-// (0 < j1 < j2), at V::width positions at once and verifying the
-// candidates lowest first.  The third byte cuts the candidates that a small
-// alphabet lets through, at the price of a third compare per vector.
-// Returns the position, not_found, or gave_up with the lowest position not
-// yet ruled out in *resume.  Needs n - k + 1 >= V::width candidates.
+// Candidates two bytes may let through before the third is added: this many,
+// plus one per crowd_spacing positions passed.  English text with a rare
+// pair stays far below it; four letters (DNA) pass it within a few hundred
+// bytes.
+constexpr int32_t crowd_start = 16;
+constexpr int32_t crowd_spacing_log2 = 5;
+
+// Lowest p in [0, n - k] with s[p .. p+k-1] == key, found by testing
+// key[probe.a] and key[probe.b] (with Three also key[probe.c]) at V::width
+// positions at once and verifying the candidates lowest first.
+// Returns the position, not_found, or (with the lowest position not yet
+// ruled out in *resume) gave_up when verifying costs too much, crowded when
+// two bytes pass too often and a third is on offer.  Needs
+// n - k + 1 >= V::width candidates.
 template <class V, bool Three>
-int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, int32_t j2, int32_t *resume)
+int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, tarnwick::Probe probe, int32_t *resume)
 {
     using reg = typename V::reg;
     constexpr int32_t w = V::width;
@@ -182,31 +148,40 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
     constexpr int32_t round = 64;
     static_assert(w == 16 || w == 32, "a half round is one or two vectors");
     const int32_t last = n - k;  // highest position a match can start at
-    const reg first = V::splat(key[0]);
-    const reg mid = V::splat(key[j1]);
-    const reg other = V::splat(key[j2]);
-    // Candidate bits for the w positions from q.
-    const auto candidates = [&](const u8 *q) {
-        const reg two = V::both(V::eq(V::load(q), first), V::eq(V::load(q + j2), other));
-        return Three ? V::both(two, V::eq(V::load(q + j1), mid)) : two;
+    const u8 *sa = s + probe.a;
+    const u8 *sb = s + probe.b;
+    const u8 *sc = s + (Three ? probe.c : 0);
+    const reg ka = V::splat(key[probe.a]);
+    const reg kb = V::splat(key[probe.b]);
+    const reg kc = V::splat(key[Three ? probe.c : 0]);
+    // Candidate bits for the w positions from p.
+    const auto candidates = [&](int32_t p) {
+        const reg two = V::both(V::eq(V::load(sa + p), ka), V::eq(V::load(sb + p), kb));
+        return Three ? V::both(two, V::eq(V::load(sc + p), kc)) : two;
     };
-    // Candidate bits for the 32 positions from q.
-    const auto half = [&](const u8 *q) {
+    // Candidate bits for the 32 positions from p.
+    const auto half = [&](int32_t p) {
         if constexpr (w == 32)
-            return V::mask(candidates(q));
+            return V::mask(candidates(p));
         else
-            return V::mask(candidates(q)) | V::mask(candidates(q + w)) << w;
+            return V::mask(candidates(p)) | V::mask(candidates(p + w)) << w;
     };
-    int64_t spent = 0;  // bytes compared while verifying candidates (64 bits: the budget grows 4 per byte)
-    // Verifies the candidates in m (bit b: position base + b), lowest
-    // first: the match, gave_up, or not_found when none matched.
+    const bool may_crowd = !Three && probe.c >= 0;
+    int64_t spent = 0;  // bytes compared while verifying (64 bits: the budget grows 4 per byte)
+    int32_t tried = 0;  // candidates verified
+    // Verifies the candidates in m (bit i: position base + i), lowest
+    // first: the match, gave_up, crowded, or not_found when none matched.
     const auto verify = [&](int32_t base, uint32_t m) verify_out_of_line {
         for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
-            const int32_t j = mismatch(s + p, key, 1, k);
+            if (may_crowd && ++tried > crowd_start + (p >> crowd_spacing_log2)) {
+                *resume = p;
+                return tarnwick::crowded;
+            }
+            const int32_t j = mismatch(s + p, key, 0, k);
             if (j == k)
                 return p;
-            spent += j;
+            spent += j + 1;
             if (spent > verify_budget(p)) {
                 *resume = p + 1;
                 return tarnwick::gave_up;
@@ -219,14 +194,13 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
     int32_t i = 0;
     // Whole rounds while they fit: positions i .. i+63 all <= last.
     while (last - i >= round - 1) {
-        const u8 *q = s + i;
-        reg any = V::either(candidates(q), candidates(q + w));
+        reg any = V::either(candidates(i), candidates(i + w));
         if constexpr (w == 16)
-            any = V::either(any, V::either(candidates(q + 2 * w), candidates(q + 3 * w)));
+            any = V::either(any, V::either(candidates(i + 2 * w), candidates(i + 3 * w)));
         if (V::mask(any)) {
-            int32_t r = verify(i, half(q));
+            int32_t r = verify(i, half(i));
             if (r == tarnwick::not_found)
-                r = verify(i + 32, half(q + 32));
+                r = verify(i + 32, half(i + 32));
             if (r != tarnwick::not_found)
                 return r;
         }
@@ -243,7 +217,7 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
             base = last - (w - 1);
             final = true;
         }
-        uint32_t m = V::mask(candidates(s + base));
+        uint32_t m = V::mask(candidates(base));
         if (final)
             m &= V::all << (i - base);
         const int32_t r = verify(base, m);
@@ -253,12 +227,60 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, 
     }
 }
 
-// find_pair with the third byte when j1 > 0.
+// find_pair with the third byte or without, as asked.
 template <class V>
-int32_t find_pair_any(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j1, int32_t j2, int32_t *resume)
+int32_t find_pair_or_triple(const u8 *s, int32_t n, const u8 *key, int32_t k, tarnwick::Probe probe, bool three,
+                            int32_t *resume)
 {
-    return j1 > 0 ? find_pair<V, true>(s, n, key, k, j1, j2, resume)
-                  : find_pair<V, false>(s, n, key, k, j1, j2, resume);
+    return three ? find_pair<V, true>(s, n, key, k, probe, resume)
+                 : find_pair<V, false>(s, n, key, k, probe, resume);
+}
+
+// Moves n bytes from src to dst, n >= V::width; the ranges may overlap
+// (memmove).  Each vector is loaded before any store that could overwrite
+// it: moving down, stores trail the loads; moving up, they lead them from
+// the end.  The first and last vectors are loaded up front and stored last,
+// which lets the loop use aligned stores and run no partial vector.
+template <class V>
+void move_vectors(u8 *dst, const u8 *src, int32_t n)
+{
+    using reg = typename V::reg;
+    constexpr int32_t w = V::width;
+    const reg head = V::load(src);
+    const reg tail = V::load(src + n - w);
+    if (dst < src) {
+        // i: next byte to move; dst + i is aligned.
+        int32_t i = to_aligned<V>(dst);
+        for (; n - i >= 4 * w; i += 4 * w) {
+            const reg a = V::load(src + i);
+            const reg b = V::load(src + i + w);
+            const reg c = V::load(src + i + 2 * w);
+            const reg d = V::load(src + i + 3 * w);
+            V::store_aligned(dst + i, a);
+            V::store_aligned(dst + i + w, b);
+            V::store_aligned(dst + i + 2 * w, c);
+            V::store_aligned(dst + i + 3 * w, d);
+        }
+        for (; n - i >= w; i += w)
+            V::store_aligned(dst + i, V::load(src + i));
+    } else {
+        // e: bytes from e on are moved (or held in tail); dst + e is aligned.
+        int32_t e = n - static_cast<int32_t>(reinterpret_cast<uintptr_t>(dst + n) & (w - 1));
+        for (; e >= 4 * w; e -= 4 * w) {
+            const reg d = V::load(src + e - w);
+            const reg c = V::load(src + e - 2 * w);
+            const reg b = V::load(src + e - 3 * w);
+            const reg a = V::load(src + e - 4 * w);
+            V::store_aligned(dst + e - w, d);
+            V::store_aligned(dst + e - 2 * w, c);
+            V::store_aligned(dst + e - 3 * w, b);
+            V::store_aligned(dst + e - 4 * w, a);
+        }
+        for (; e >= w; e -= w)
+            V::store_aligned(dst + e - w, V::load(src + e - w));
+    }
+    V::store(dst + n - w, tail);
+    V::store(dst, head);
 }
 
 } // namespace
