@@ -15,10 +15,10 @@ int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c)
     return find_byte<Avx2>(s, n, c);
 }
 
-int32_t find_pair_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k, Probe probe,
-                       bool three, int32_t *resume)
+int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
+                             const Probe &probe, int bytes, int32_t *resume)
 {
-    return find_pair_or_triple<Avx2>(s, n, key, k, probe, three, resume);
+    return find_testing_bytes<Avx2>(s, n, key, k, probe, bytes, resume);
 }
 
 void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n)

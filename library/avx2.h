@@ -9,11 +9,11 @@
 
 namespace tarnwick {
 
-// As find_byte<Sse2>, find_pair_or_triple<Sse2> and move_vectors<Sse2> in
+// As find_byte<Sse2>, find_testing_bytes<Sse2> and move_vectors<Sse2> in
 // kernels.h, 32 bytes at a time; need n >= 32, n - k + 1 >= 32 and n >= 32.
 int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c);
-int32_t find_pair_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k, Probe probe,
-                       bool three, int32_t *resume);
+int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
+                             const Probe &probe, int bytes, int32_t *resume);
 void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n);
 
 } // namespace tarnwick

@@ -18,7 +18,11 @@
 
 #if !defined(_WIN32) && defined(__has_include)
 #  if __has_include(<sys/platform/x86.h>)
+// The header is C: its inline helpers return _Bool, which g++ takes as an
+// extension and clang++ does not.
+#    define _Bool bool
 #    include <sys/platform/x86.h>
+#    undef _Bool
 #    define TARNWICK_GLIBC_CPU_FEATURES 1
 #  endif
 #endif

@@ -1,5 +1,5 @@
 // Kernels written once over the vector kit (vector.h) and instantiated per
-// width: the byte scan, the prefilter on two or three of the keyword's bytes,
+// width: the byte scan, the prefilter on one, two or three of the keyword's bytes,
 // and the overlap-safe block move.  Like the kit, private to each file that
 // includes it, so the copy built with -mavx2 never serves a baseline caller.
 //
@@ -26,8 +26,8 @@ constexpr int32_t gave_up = -2;
 constexpr int32_t crowded = -3;
 
 // Which keyword bytes the prefilter tests: the offsets a and b, and c when
-// a third byte is wanted (c < 0: the keyword has no third one).  All three
-// are distinct and below the keyword's length.
+// a third byte is wanted; all distinct and below the keyword's length.
+// c is -2 while the third is not yet chosen, -1 when the keyword has none.
 struct Probe {
     int32_t a, b, c;
 };
@@ -38,11 +38,12 @@ namespace {
 
 // On i686 (eight vector registers) GCC spilled the prefilter's loads
 // through the stack every round when the verification was inlined into
-// the loop; as a call it leaves the loop clean.  Inline elsewhere.
+// the loop; as a call it leaves the loop clean.  Elsewhere inline: as a
+// call it costs a dense walk (a match every few bytes) a closure per call.
 #if defined(__i386__)
-#  define verify_out_of_line __attribute__((noinline))
+#  define verify_placement __attribute__((noinline))
 #else
-#  define verify_out_of_line
+#  define verify_placement __attribute__((always_inline))
 #endif
 
 // First index of c in s[0 .. n-1], or -1.  Needs n >= V::width.
@@ -124,23 +125,29 @@ inline int64_t verify_budget(int32_t p)
     return verify_budget_start + static_cast<int64_t>(verify_budget_per_byte) * p;
 }
 
-// Candidates two bytes may let through before the third is added: this many,
-// plus one per crowd_spacing positions passed.  English text with a rare
-// pair stays far below it; four letters (DNA) pass it within a few hundred
-// bytes.
-constexpr int32_t crowd_start = 16;
-constexpr int32_t crowd_spacing_log2 = 5;
+// Candidates the prefilter may let through before it tests one byte more:
+// crowd_start[bytes - 1], plus one per 2^crowd_spacing_log2[bytes - 1]
+// positions passed.
+// A candidate costs about as much as scanning 2 KiB with one byte more, so
+// one byte alone pays only while it passes less often than that: a rare
+// capital stays below, a letter passes it within a few KiB.  Four letters
+// (DNA) pass the pair's within a few hundred bytes.
+constexpr int32_t crowd_start[3] = {4, 16, 0};
+constexpr int32_t crowd_spacing_log2[3] = {11, 5, 0};
 
 // Lowest p in [0, n - k] with s[p .. p+k-1] == key, found by testing
-// key[probe.a] and key[probe.b] (with Three also key[probe.c]) at V::width
-// positions at once and verifying the candidates lowest first.
-// Returns the position, not_found, or (with the lowest position not yet
-// ruled out in *resume) gave_up when verifying costs too much, crowded when
-// two bytes pass too often and a third is on offer.  Needs
-// n - k + 1 >= V::width candidates.
-template <class V, bool Three>
-int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, tarnwick::Probe probe, int32_t *resume)
+// key[probe.a] (Bytes 1), also key[probe.b] (Bytes 2) and key[probe.c]
+// (Bytes 3) at V::width positions at once and verifying the candidates
+// lowest first.  Returns the position, not_found, or, with the lowest
+// position not yet ruled out in *resume: gave_up when verifying costs too
+// much, crowded when the bytes tested pass too often and one more is on
+// offer (Bytes 1, or Bytes 2 with probe.c != -1).  Needs n - k + 1 >=
+// V::width candidates.
+template <class V, int Bytes>
+int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const tarnwick::Probe &probe,
+                        int32_t *resume)
 {
+    static_assert(Bytes >= 1 && Bytes <= 3, "one, two or three bytes");
     using reg = typename V::reg;
     constexpr int32_t w = V::width;
     // Positions per round of the main loop: one branch per 64, whatever the
@@ -148,16 +155,22 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, tarnwick::Pr
     constexpr int32_t round = 64;
     static_assert(w == 16 || w == 32, "a half round is one or two vectors");
     const int32_t last = n - k;  // highest position a match can start at
+    const int32_t ob = Bytes >= 2 ? probe.b : 0;
+    const int32_t oc = Bytes >= 3 ? probe.c : 0;
     const u8 *sa = s + probe.a;
-    const u8 *sb = s + probe.b;
-    const u8 *sc = s + (Three ? probe.c : 0);
+    const u8 *sb = s + ob;
+    const u8 *sc = s + oc;
     const reg ka = V::splat(key[probe.a]);
-    const reg kb = V::splat(key[probe.b]);
-    const reg kc = V::splat(key[Three ? probe.c : 0]);
+    const reg kb = V::splat(key[ob]);
+    const reg kc = V::splat(key[oc]);
     // Candidate bits for the w positions from p.
     const auto candidates = [&](int32_t p) {
-        const reg two = V::both(V::eq(V::load(sa + p), ka), V::eq(V::load(sb + p), kb));
-        return Three ? V::both(two, V::eq(V::load(sc + p), kc)) : two;
+        reg m = V::eq(V::load(sa + p), ka);
+        if constexpr (Bytes >= 2)
+            m = V::both(m, V::eq(V::load(sb + p), kb));
+        if constexpr (Bytes >= 3)
+            m = V::both(m, V::eq(V::load(sc + p), kc));
+        return m;
     };
     // Candidate bits for the 32 positions from p.
     const auto half = [&](int32_t p) {
@@ -166,15 +179,15 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, tarnwick::Pr
         else
             return V::mask(candidates(p)) | V::mask(candidates(p + w)) << w;
     };
-    const bool may_crowd = !Three && probe.c >= 0;
+    const bool may_crowd = Bytes == 1 || (Bytes == 2 && probe.c != -1);
     int64_t spent = 0;  // bytes compared while verifying (64 bits: the budget grows 4 per byte)
     int32_t tried = 0;  // candidates verified
     // Verifies the candidates in m (bit i: position base + i), lowest
     // first: the match, gave_up, crowded, or not_found when none matched.
-    const auto verify = [&](int32_t base, uint32_t m) verify_out_of_line {
+    const auto verify = [&](int32_t base, uint32_t m) verify_placement {
         for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
-            if (may_crowd && ++tried > crowd_start + (p >> crowd_spacing_log2)) {
+            if (may_crowd && ++tried > crowd_start[Bytes - 1] + (p >> crowd_spacing_log2[Bytes - 1])) {
                 *resume = p;
                 return tarnwick::crowded;
             }
@@ -227,13 +240,16 @@ int32_t find_pair(const u8 *s, int32_t n, const u8 *key, int32_t k, tarnwick::Pr
     }
 }
 
-// find_pair with the third byte or without, as asked.
+// find_candidates testing as many bytes as asked: 1, 2 or 3.
 template <class V>
-int32_t find_pair_or_triple(const u8 *s, int32_t n, const u8 *key, int32_t k, tarnwick::Probe probe, bool three,
-                            int32_t *resume)
+int32_t find_testing_bytes(const u8 *s, int32_t n, const u8 *key, int32_t k, const tarnwick::Probe &probe,
+                           int bytes, int32_t *resume)
 {
-    return three ? find_pair<V, true>(s, n, key, k, probe, resume)
-                 : find_pair<V, false>(s, n, key, k, probe, resume);
+    if (bytes == 1)
+        return find_candidates<V, 1>(s, n, key, k, probe, resume);
+    if (bytes == 2)
+        return find_candidates<V, 2>(s, n, key, k, probe, resume);
+    return find_candidates<V, 3>(s, n, key, k, probe, resume);
 }
 
 // Moves n bytes from src to dst, n >= V::width; the ranges may overlap

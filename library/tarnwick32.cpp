@@ -60,43 +60,73 @@ int32_t find_byte_widest(const u8 *s, int32_t n, u8 c)
     return find_byte<Sse2>(s, n, c);
 }
 
-// The bytes the prefilter tests: a, the keyword's rarest byte; b, the
-// rarest of those that differ from it, so that a run of one byte in text and
-// keyword gives no candidates; c, the rarest of the rest, for texts where two
-// bytes are not enough.  O(k), two passes.
+// Offsets the prefilter may test: the first 65536 bytes of the keyword, so
+// that an offset fits beside a rank in 32 bits.
+constexpr int32_t probe_span = 1 << 16;
+
+// Rank and offset of the rarest byte of key[0 .. k-1] whose rank is above
+// floor (-1: any), as rank << 16 | offset, or 0xffffffff when there is none;
+// the first offset wins a tie.  Branch-free: the keyword's bytes would
+// mislead a predictor.
+inline uint32_t rarest_above(const u8 *key, int32_t k, int32_t floor)
+{
+    const int32_t span = k < probe_span ? k : probe_span;
+    uint32_t best = 0xffffffffu;
+    for (int32_t i = 0; i < span; ++i) {
+        const int32_t r = byte_rank[key[i]];
+        const uint32_t v = r > floor ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
+        best = v < best ? v : best;
+    }
+    return best;
+}
+
+// The bytes the prefilter tests: a, the keyword's rarest byte value by
+// byte_rank, and b, the next rarest value, each at its first offset.
+// Distinct values, so that a run of one byte in text and keyword gives no
+// candidates.  The third byte (probe.c) is found only when two turn out
+// crowded (add_third).  Ranks are distinct, so a rank tells the value.
 Probe choose_probe(const u8 *key, int32_t k)
 {
-    int32_t a = 0;
-    for (int32_t i = 1; i < k; ++i)
-        if (byte_rank[key[i]] < byte_rank[key[a]])
-            a = i;
-    int32_t b = -1;
-    int32_t c = -1;
-    const auto rarer = [&](int32_t i, int32_t than) { return than < 0 || byte_rank[key[i]] < byte_rank[key[than]]; };
-    for (int32_t i = 0; i < k; ++i) {
-        if (i == a)
-            continue;
-        if (key[i] != key[a] && rarer(i, b)) {
-            if (b >= 0 && rarer(b, c))
-                c = b;
-            b = i;
-        } else if (rarer(i, c)) {
-            c = i;
+    const int32_t span = k < probe_span ? k : probe_span;
+    int32_t a = 0, b = -1;
+    int32_t ra = byte_rank[key[0]], rb = 256;
+    for (int32_t i = 1; i < span; ++i) {
+        const int32_t r = byte_rank[key[i]];
+        if (r < ra) {
+            b = a, rb = ra;
+            a = i, ra = r;
+        } else if (r > ra && r < rb) {
+            b = i, rb = r;
         }
     }
     if (b < 0) {
-        // One byte throughout: the offsets as far apart as they go; a
-        // third byte would tell nothing more.
+        // One byte throughout: the offsets as far apart as they go.
         return Probe{0, k - 1, -1};
     }
-    return Probe{a, b, c};
+    return Probe{a, b, -2};
+}
+
+// Bytes ranked below this (control bytes, the capitals J K Q V W Z, some
+// digits and punctuation, 'j', 'q' and 'z', most bytes above 0x7F) are rare
+// enough in text to be scanned for alone.
+constexpr int32_t rare_rank = 128;
+
+// Texts with fewer candidates than this are short (find_key).
+constexpr int32_t short_text_positions = 64;
+
+// probe.c: the rarest value after those at probe.a and probe.b, or -1 when
+// the keyword holds no third value.
+inline void add_third(Probe &probe, const u8 *key, int32_t k)
+{
+    const uint32_t c = rarest_above(key, k, byte_rank[key[probe.b]]);
+    probe.c = c == 0xffffffffu ? -1 : static_cast<int32_t>(c & 0xffffu);
 }
 
 // find_key for fewer than 16 candidates (n - k + 1 < 16).  Where the text
 // holds 16 bytes, one load per tested byte covers every candidate: it
 // starts at the candidates' first byte, or as late as the text allows, and
 // its mask is shifted to candidate order.
-int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, Probe probe)
+int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe)
 {
     const int32_t last = n - k;  // highest position a match can start at
     if (n < Sse2::width) {
@@ -118,22 +148,30 @@ int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, Probe probe)
     return -1;
 }
 
-// The prefilter as wide as allowed; as find_pair in kernels.h.
-int32_t find_pair_widest(const u8 *s, int32_t n, const u8 *key, int32_t k, Probe probe, bool three, int32_t *resume)
+// The prefilter as wide as allowed; as find_candidates in kernels.h.
+int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe, int bytes,
+                               int32_t *resume)
 {
     if (n - k + 1 >= 32 && tarnwick::wide_vectors_allowed())
-        return tarnwick::find_pair_avx2(s, n, key, k, probe, three, resume);
-    return find_pair_or_triple<Sse2>(s, n, key, k, probe, three, resume);
+        return tarnwick::find_candidates_avx2(s, n, key, k, probe, bytes, resume);
+    return find_testing_bytes<Sse2>(s, n, key, k, probe, bytes, resume);
 }
 
 // Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
-// Work is O(n + k): each scan passes a position once (a crowded pair hands
-// over to the triple once), verifying is held to verify_budget() bytes, and
-// past it Two-Way makes at most 2n comparisons.
+// Work is O(n + k): each scan passes a position once (a crowded prefilter
+// hands over to one testing a byte more, at most twice), verifying is held
+// to verify_budget() bytes, and past it Two-Way makes at most 2n
+// comparisons.
 int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
 {
-    const Probe probe = choose_probe(key, k);
-    bool three = false;
+    // A short text has too few positions to repay a pass over the keyword
+    // nor a scan for one byte: the keyword's first and last bytes, where
+    // they differ.
+    const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
+    Probe probe = short_text ? Probe{0, k - 1, -2} : choose_probe(key, k);
+    // How many of probe's bytes the prefilter tests: one alone while it is
+    // likely rare enough (kernels.h, crowd_start).
+    int bytes = !short_text && byte_rank[key[probe.a]] < rare_rank ? 1 : 2;
     int32_t i = 0;  // no match starts before i
     for (;;) {
         if (n - i - k + 1 < Sse2::width) {
@@ -141,14 +179,17 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
             return q < 0 ? -1 : i + q;
         }
         int32_t resume = 0;
-        const int32_t r = find_pair_widest(s + i, n - i, key, k, probe, three, &resume);
+        const int32_t r = find_candidates_widest(s + i, n - i, key, k, probe, bytes, &resume);
         if (r >= 0)
             return i + r;
         if (r == tarnwick::not_found)
             return -1;
         i += resume;
         if (r == tarnwick::crowded) {
-            three = true;
+            if (++bytes == 3)
+                add_third(probe, key, k);
+            if (probe.c == -1)
+                bytes = 2;
             continue;
         }
         // gave_up
