@@ -63,34 +63,19 @@ int32_t find_byte_widest(const u8 *s, int32_t n, u8 c)
 // Offsets the prefilter may test: the first 65536 bytes of the keyword, so
 // that an offset fits beside a rank in 32 bits.
 constexpr int32_t probe_span = 1 << 16;
+// The first pair comes from this many bytes at the keyword's start: a pass
+// over a long keyword would cost each call more than the better pair saves
+// (about a nanosecond a byte, as long as scanning a KiB).
+constexpr int32_t pair_window = 16;
 
-// Rank and offset of the rarest byte of key[0 .. k-1] whose rank is above
-// floor (-1: any), as rank << 16 | offset, or 0xffffffff when there is none;
-// the first offset wins a tie.  Branch-free: the keyword's bytes would
-// mislead a predictor.
-inline uint32_t rarest_above(const u8 *key, int32_t k, int32_t floor)
+// Offsets of the rarest byte value of key[0 .. n-1] by byte_rank and of the
+// next rarest value, each at its first offset; b < 0 when key holds one
+// value.  Ranks are distinct, so a rank tells the value.
+inline Probe rarest_pair(const u8 *key, int32_t n)
 {
-    const int32_t span = k < probe_span ? k : probe_span;
-    uint32_t best = 0xffffffffu;
-    for (int32_t i = 0; i < span; ++i) {
-        const int32_t r = byte_rank[key[i]];
-        const uint32_t v = r > floor ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
-        best = v < best ? v : best;
-    }
-    return best;
-}
-
-// The bytes the prefilter tests: a, the keyword's rarest byte value by
-// byte_rank, and b, the next rarest value, each at its first offset.
-// Distinct values, so that a run of one byte in text and keyword gives no
-// candidates.  The third byte (probe.c) is found only when two turn out
-// crowded (add_third).  Ranks are distinct, so a rank tells the value.
-Probe choose_probe(const u8 *key, int32_t k)
-{
-    const int32_t span = k < probe_span ? k : probe_span;
     int32_t a = 0, b = -1;
     int32_t ra = byte_rank[key[0]], rb = 256;
-    for (int32_t i = 1; i < span; ++i) {
+    for (int32_t i = 1; i < n; ++i) {
         const int32_t r = byte_rank[key[i]];
         if (r < ra) {
             b = a, rb = ra;
@@ -99,11 +84,41 @@ Probe choose_probe(const u8 *key, int32_t k)
             b = i, rb = r;
         }
     }
-    if (b < 0) {
+    return Probe{a, b, -2};
+}
+
+// The bytes the prefilter tests: the rarest two values of the keyword's
+// first pair_window bytes (kernels.h, Probe).  Distinct values, so that a
+// run of one byte in text and keyword gives no candidates; where that window
+// holds one value, the rarest two of the whole keyword.  The third byte
+// (probe.c) is found only when two turn out crowded (add_third).
+Probe choose_probe(const u8 *key, int32_t k)
+{
+    Probe probe = rarest_pair(key, k < pair_window ? k : pair_window);
+    if (probe.b < 0 && k > pair_window)
+        probe = rarest_pair(key, k < probe_span ? k : probe_span);
+    if (probe.b < 0) {
         // One byte throughout: the offsets as far apart as they go.
         return Probe{0, k - 1, -1};
     }
-    return Probe{a, b, -2};
+    return probe;
+}
+
+// probe.c: the rarest value of the whole keyword besides those at probe.a
+// and probe.b, or -1 when it holds no third value.  Branch-free: it runs
+// once per call at most, on bytes a predictor has not seen.
+inline void add_third(Probe &probe, const u8 *key, int32_t k)
+{
+    const int32_t span = k < probe_span ? k : probe_span;
+    const int32_t ra = byte_rank[key[probe.a]];
+    const int32_t rb = byte_rank[key[probe.b]];
+    uint32_t best = 0xffffffffu;  // rank << 16 | offset
+    for (int32_t i = 0; i < span; ++i) {
+        const int32_t r = byte_rank[key[i]];
+        const uint32_t v = r != ra && r != rb ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
+        best = v < best ? v : best;
+    }
+    probe.c = best == 0xffffffffu ? -1 : static_cast<int32_t>(best & 0xffffu);
 }
 
 // Bytes ranked below this (control bytes, the capitals J K Q V W Z, some
@@ -113,14 +128,6 @@ constexpr int32_t rare_rank = 128;
 
 // Texts with fewer candidates than this are short (find_key).
 constexpr int32_t short_text_positions = 64;
-
-// probe.c: the rarest value after those at probe.a and probe.b, or -1 when
-// the keyword holds no third value.
-inline void add_third(Probe &probe, const u8 *key, int32_t k)
-{
-    const uint32_t c = rarest_above(key, k, byte_rank[key[probe.b]]);
-    probe.c = c == 0xffffffffu ? -1 : static_cast<int32_t>(c & 0xffffu);
-}
 
 // find_key for fewer than 16 candidates (n - k + 1 < 16).  Where the text
 // holds 16 bytes, one load per tested byte covers every candidate: it
