@@ -1,5 +1,5 @@
 // Kernels written once over the vector kit (vector.h) and instantiated per
-// width: the byte scan, the prefilter on one, two or three of the keyword's bytes,
+// width: the byte scan, the prefilter on one to four of the keyword's bytes,
 // and the overlap-safe block move.  Like the kit, private to each file that
 // includes it, so the copy built with -mavx2 never serves a baseline caller.
 //
@@ -25,11 +25,11 @@ constexpr int32_t gave_up = -2;
 // `resume` testing the third byte as well.
 constexpr int32_t crowded = -3;
 
-// Which keyword bytes the prefilter tests: the offsets a and b, and c when
-// a third byte is wanted; all distinct and below the keyword's length.
-// c is -2 while the third is not yet chosen, -1 when the keyword has none.
+// Which keyword bytes the prefilter tests: the offsets a and b, then c and
+// d when more are wanted; all distinct and below the keyword's length.  c
+// and d are -2 while not yet chosen, -1 when the keyword has no such byte.
 struct Probe {
-    int32_t a, b, c;
+    int32_t a, b, c, d;
 };
 
 } // namespace tarnwick
@@ -131,23 +131,24 @@ inline int64_t verify_budget(int32_t p)
 // A candidate costs about as much as scanning 2 KiB with one byte more, so
 // one byte alone pays only while it passes less often than that: a rare
 // capital stays below, a letter passes it within a few KiB.  Four letters
-// (DNA) pass the pair's within a few hundred bytes.
-constexpr int32_t crowd_start[3] = {4, 16, 0};
-constexpr int32_t crowd_spacing_log2[3] = {11, 5, 0};
+// (DNA) pass the pair's within a few hundred bytes, and three bytes' (one
+// position in 64) soon after.
+constexpr int32_t crowd_start[3] = {4, 16, 16};
+constexpr int32_t crowd_spacing_log2[3] = {11, 5, 7};
 
 // Lowest p in [0, n - k] with s[p .. p+k-1] == key, found by testing
-// key[probe.a] (Bytes 1), also key[probe.b] (Bytes 2) and key[probe.c]
-// (Bytes 3) at V::width positions at once and verifying the candidates
-// lowest first.  Returns the position, not_found, or, with the lowest
-// position not yet ruled out in *resume: gave_up when verifying costs too
-// much, crowded when the bytes tested pass too often and one more is on
-// offer (Bytes 1, or Bytes 2 with probe.c != -1).  Needs n - k + 1 >=
-// V::width candidates.
+// key[probe.a] (Bytes 1), also key[probe.b] (Bytes 2), key[probe.c] (Bytes
+// 3) and key[probe.d] (Bytes 4) at V::width positions at once and verifying
+// the candidates lowest first.  Returns the position, not_found, or, with
+// the lowest position not yet ruled out in *resume: gave_up when verifying
+// costs too much, crowded when the bytes tested pass too often and one more
+// may be on offer (Bytes 1; Bytes 2 and 3 unless the next offset is -1).
+// Needs n - k + 1 >= V::width candidates.
 template <class V, int Bytes>
 int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const tarnwick::Probe &probe,
                         int32_t *resume)
 {
-    static_assert(Bytes >= 1 && Bytes <= 3, "one, two or three bytes");
+    static_assert(Bytes >= 1 && Bytes <= 4, "one to four bytes");
     using reg = typename V::reg;
     constexpr int32_t w = V::width;
     // Positions per round of the main loop: one branch per 64, whatever the
@@ -157,12 +158,15 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const 
     const int32_t last = n - k;  // highest position a match can start at
     const int32_t ob = Bytes >= 2 ? probe.b : 0;
     const int32_t oc = Bytes >= 3 ? probe.c : 0;
+    const int32_t od = Bytes >= 4 ? probe.d : 0;
     const u8 *sa = s + probe.a;
     const u8 *sb = s + ob;
     const u8 *sc = s + oc;
+    const u8 *sd = s + od;
     const reg ka = V::splat(key[probe.a]);
     const reg kb = V::splat(key[ob]);
     const reg kc = V::splat(key[oc]);
+    const reg kd = V::splat(key[od]);
     // Candidate bits for the w positions from p.
     const auto candidates = [&](int32_t p) {
         reg m = V::eq(V::load(sa + p), ka);
@@ -170,6 +174,8 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const 
             m = V::both(m, V::eq(V::load(sb + p), kb));
         if constexpr (Bytes >= 3)
             m = V::both(m, V::eq(V::load(sc + p), kc));
+        if constexpr (Bytes >= 4)
+            m = V::both(m, V::eq(V::load(sd + p), kd));
         return m;
     };
     // Candidate bits for the 32 positions from p.
@@ -179,7 +185,7 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const 
         else
             return V::mask(candidates(p)) | V::mask(candidates(p + w)) << w;
     };
-    const bool may_crowd = Bytes == 1 || (Bytes == 2 && probe.c != -1);
+    const bool may_crowd = Bytes == 1 || (Bytes == 2 && probe.c != -1) || (Bytes == 3 && probe.d != -1);
     int64_t spent = 0;  // bytes compared while verifying (64 bits: the budget grows 4 per byte)
     int32_t tried = 0;  // candidates verified
     // Verifies the candidates in m (bit i: position base + i), lowest
@@ -240,7 +246,7 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const 
     }
 }
 
-// find_candidates testing as many bytes as asked: 1, 2 or 3.
+// find_candidates testing as many bytes as asked: 1 to 4.
 template <class V>
 int32_t find_testing_bytes(const u8 *s, int32_t n, const u8 *key, int32_t k, const tarnwick::Probe &probe,
                            int bytes, int32_t *resume)
@@ -249,7 +255,9 @@ int32_t find_testing_bytes(const u8 *s, int32_t n, const u8 *key, int32_t k, con
         return find_candidates<V, 1>(s, n, key, k, probe, resume);
     if (bytes == 2)
         return find_candidates<V, 2>(s, n, key, k, probe, resume);
-    return find_candidates<V, 3>(s, n, key, k, probe, resume);
+    if (bytes == 3)
+        return find_candidates<V, 3>(s, n, key, k, probe, resume);
+    return find_candidates<V, 4>(s, n, key, k, probe, resume);
 }
 
 // Moves n bytes from src to dst, n >= V::width; the ranges may overlap

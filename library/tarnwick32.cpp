@@ -84,14 +84,15 @@ inline Probe rarest_pair(const u8 *key, int32_t n)
             b = i, rb = r;
         }
     }
-    return Probe{a, b, -2};
+    return Probe{a, b, -2, -2};
 }
 
 // The bytes the prefilter tests: the rarest two values of the keyword's
 // first pair_window bytes (kernels.h, Probe).  Distinct values, so that a
 // run of one byte in text and keyword gives no candidates; where that window
 // holds one value, the rarest two of the whole keyword.  The third byte
-// (probe.c) is found only when two turn out crowded (add_third).
+// (probe.c) and the fourth are found only when fewer turn out crowded
+// (rarest_besides).
 Probe choose_probe(const u8 *key, int32_t k)
 {
     Probe probe = rarest_pair(key, k < pair_window ? k : pair_window);
@@ -99,26 +100,29 @@ Probe choose_probe(const u8 *key, int32_t k)
         probe = rarest_pair(key, k < probe_span ? k : probe_span);
     if (probe.b < 0) {
         // One byte throughout: the offsets as far apart as they go.
-        return Probe{0, k - 1, -1};
+        return Probe{0, k - 1, -1, -1};
     }
     return probe;
 }
 
-// probe.c: the rarest value of the whole keyword besides those at probe.a
-// and probe.b, or -1 when it holds no third value.  Branch-free: it runs
-// once per call at most, on bytes a predictor has not seen.
-inline void add_third(Probe &probe, const u8 *key, int32_t k)
+// The offset of the rarest value of the whole keyword besides those at
+// probe.a, probe.b and (when used >= 3) probe.c, or -1 when it holds no
+// other value.  Branch-free: it runs at most twice per call, on bytes a
+// predictor has not seen.
+inline int32_t rarest_besides(const Probe &probe, int used, const u8 *key, int32_t k)
 {
     const int32_t span = k < probe_span ? k : probe_span;
     const int32_t ra = byte_rank[key[probe.a]];
     const int32_t rb = byte_rank[key[probe.b]];
+    const int32_t rc = used >= 3 ? byte_rank[key[probe.c]] : ra;
     uint32_t best = 0xffffffffu;  // rank << 16 | offset
     for (int32_t i = 0; i < span; ++i) {
         const int32_t r = byte_rank[key[i]];
-        const uint32_t v = r != ra && r != rb ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
+        const bool other = r != ra && r != rb && r != rc;
+        const uint32_t v = other ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
         best = v < best ? v : best;
     }
-    probe.c = best == 0xffffffffu ? -1 : static_cast<int32_t>(best & 0xffffu);
+    return best == 0xffffffffu ? -1 : static_cast<int32_t>(best & 0xffffu);
 }
 
 // Bytes ranked below this (control bytes, the capitals J K Q V W Z, some
@@ -166,8 +170,8 @@ int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k,
 
 // Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
 // Work is O(n + k): each scan passes a position once (a crowded prefilter
-// hands over to one testing a byte more, at most twice), verifying is held
-// to verify_budget() bytes, and past it Two-Way makes at most 2n
+// hands over to one testing a byte more, at most three times), verifying
+// is held to verify_budget() bytes, and past it Two-Way makes at most 2n
 // comparisons.
 int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
 {
@@ -175,7 +179,7 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
     // nor a scan for one byte: the keyword's first and last bytes, where
     // they differ.
     const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
-    Probe probe = short_text ? Probe{0, k - 1, -2} : choose_probe(key, k);
+    Probe probe = short_text ? Probe{0, k - 1, -2, -2} : choose_probe(key, k);
     // How many of probe's bytes the prefilter tests: one alone while it is
     // likely rare enough (kernels.h, crowd_start).
     int bytes = !short_text && byte_rank[key[probe.a]] < rare_rank ? 1 : 2;
@@ -193,10 +197,14 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
             return -1;
         i += resume;
         if (r == tarnwick::crowded) {
-            if (++bytes == 3)
-                add_third(probe, key, k);
-            if (probe.c == -1)
-                bytes = 2;
+            // One byte more, while the keyword has another value to test.
+            if (bytes == 2)
+                probe.c = rarest_besides(probe, 2, key, k);
+            else if (bytes == 3)
+                probe.d = rarest_besides(probe, 3, key, k);
+            const int32_t next = bytes == 2 ? probe.c : bytes == 3 ? probe.d : 0;
+            if (next >= 0)
+                ++bytes;
             continue;
         }
         // gave_up
