@@ -87,22 +87,37 @@ inline Probe rarest_pair(const u8 *key, int32_t n)
     return Probe{a, b, -2, -2};
 }
 
+// The first offset from `from` on (from >= 16) where key[0 .. k-1] holds
+// another byte than key[0], 16 bytes at a time; k when there is none.
+inline int32_t first_other(const u8 *key, int32_t from, int32_t k)
+{
+    const Sse2::reg run = Sse2::splat(key[0]);
+    for (int32_t i = from; i < k; i += Sse2::width) {
+        // The last load ends at the keyword's end, overlapping bytes seen.
+        const int32_t at = k - i < Sse2::width ? k - Sse2::width : i;
+        const uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(key + at), run)) ^ Sse2::all;
+        if (m)
+            return at + static_cast<int32_t>(lowest_bit(m));
+    }
+    return k;
+}
+
 // The bytes the prefilter tests: the rarest two values of the keyword's
 // first pair_window bytes (kernels.h, Probe).  Distinct values, so that a
-// run of one byte in text and keyword gives no candidates; where that window
-// holds one value, the rarest two of the whole keyword.  The third byte
-// (probe.c) and the fourth are found only when fewer turn out crowded
-// (rarest_besides).
+// run of one byte in text and keyword gives no candidates.  Where that
+// window holds one value, the first other byte and the run's byte before
+// it.  The third byte (probe.c) and the fourth are found only when fewer
+// turn out crowded (rarest_besides).
 Probe choose_probe(const u8 *key, int32_t k)
 {
-    Probe probe = rarest_pair(key, k < pair_window ? k : pair_window);
-    if (probe.b < 0 && k > pair_window)
-        probe = rarest_pair(key, k < probe_span ? k : probe_span);
-    if (probe.b < 0) {
-        // One byte throughout: the offsets as far apart as they go.
-        return Probe{0, k - 1, -1, -1};
-    }
-    return probe;
+    const Probe probe = rarest_pair(key, k < pair_window ? k : pair_window);
+    if (probe.b >= 0)
+        return probe;
+    const int32_t other = k > pair_window ? first_other(key, pair_window, k) : k;
+    if (other < k)
+        return Probe{other, other - 1, -2, -2};
+    // One byte throughout: the offsets as far apart as they go.
+    return Probe{0, k - 1, -1, -1};
 }
 
 // The offset of the rarest value of the whole keyword besides those at
