@@ -2,11 +2,12 @@
 // for the most common.  The prefilter tests the keyword's rarest bytes by
 // this order.  A read-only constant, nothing is computed at run time.
 //
-// Made from byte counts over four kinds of text, each weighted alike so that
-// no one kind decides: English (manual pages and licences), source code (C
-// headers and Python), Russian and Chinese UTF-8 (manual pages).  So UTF-8
-// lead bytes such as 0xD0 and 0xD1 rank as common as 'e', and bytes no text
-// holds (control bytes, 0xF8 and up) as the rarest.
+// Made by tools/make-byte-ranks from byte counts over four kinds of text,
+// each weighted alike so that no one kind decides: English (manual pages and
+// licences), source code (C headers and Python), Russian and Chinese UTF-8
+// (manual pages).  So UTF-8 lead bytes such as 0xD0 and 0xD1 rank as common
+// as 'e', and bytes no text holds (control bytes, 0xF8 and up) as the
+// rarest.
 #ifndef TARNWICK32_BYTE_RANKS_H
 #define TARNWICK32_BYTE_RANKS_H
 
