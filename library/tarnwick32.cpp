@@ -148,10 +148,10 @@ constexpr int32_t rare_rank = 128;
 // Texts with fewer candidates than this are short (find_key).
 constexpr int32_t short_text_positions = 64;
 
-// find_key for fewer than 16 candidates (n - k + 1 < 16).  Where the text
-// holds 16 bytes, one load per tested byte covers every candidate: it
-// starts at the candidates' first byte, or as late as the text allows, and
-// its mask is shifted to candidate order.
+// find_key over the first 16 candidates only (all of them when n - k + 1 <=
+// 16), by probe.a and probe.b.  Where the text holds 16 bytes, one load per
+// tested byte covers them: it starts at the candidates' first byte, or as
+// late as the text allows, and its mask is shifted to candidate order.
 int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe)
 {
     const int32_t last = n - k;  // highest position a match can start at
@@ -166,7 +166,8 @@ int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &
         const int32_t from = j < n - Sse2::width ? j : n - Sse2::width;
         return Sse2::mask(Sse2::eq(Sse2::load(s + from), Sse2::splat(key[j]))) >> (j - from);
     };
-    for (uint32_t m = passing(probe.a) & passing(probe.b) & ((2u << last) - 1); m; m &= m - 1) {
+    const uint32_t candidates = last >= Sse2::width - 1 ? Sse2::all : (2u << last) - 1;
+    for (uint32_t m = passing(probe.a) & passing(probe.b) & candidates; m; m &= m - 1) {
         const int32_t p = static_cast<int32_t>(lowest_bit(m));
         if (mismatch(s + p, key, 0, k) == k)
             return p;
@@ -199,6 +200,15 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
     // likely rare enough (kernels.h, crowd_start).
     int bytes = !short_text && byte_rank[key[probe.a]] < rare_rank ? 1 : 2;
     int32_t i = 0;  // no match starts before i
+    if (!short_text) {
+        // A caller walking through dense matches finds most among the
+        // first 16 candidates: one vector per tested byte answers before
+        // the kernels' set-up does.
+        const int32_t near = find_few(s, n, key, k, probe);
+        if (near >= 0 || n - k + 1 <= Sse2::width)
+            return near;
+        i = Sse2::width;
+    }
     for (;;) {
         if (n - i - k + 1 < Sse2::width) {
             const int32_t q = find_few(s + i, n - i, key, k, probe);
