@@ -127,14 +127,15 @@ inline int64_t verify_budget(int32_t p)
 
 // Candidates the prefilter may let through before it tests one byte more:
 // crowd_start[bytes - 1], plus one per 2^crowd_spacing_log2[bytes - 1]
-// positions passed.
-// A candidate costs about as much as scanning 2 KiB with one byte more, so
-// one byte alone pays only while it passes less often than that: a rare
-// capital stays below, a letter passes it within a few KiB.  Four letters
-// (DNA) pass the pair's within a few hundred bytes, and three bytes' (one
-// position in 64) soon after.
-constexpr int32_t crowd_start[3] = {4, 16, 16};
-constexpr int32_t crowd_spacing_log2[3] = {11, 5, 7};
+// positions passed.  A candidate costs about 20 cycles (a mispredicted
+// branch, the compare), one more byte tested about one cycle per 64
+// positions; so one more byte pays once candidates come oftener than one
+// per KiB or so.  A rare capital stays below that alone, a letter does not;
+// pairs of letters in English mostly stay below, four letters (DNA) pass
+// within a few hundred bytes, with three bytes as well.  The head start is
+// small: every call of a walk pays it anew.
+constexpr int32_t crowd_start[3] = {4, 8, 8};
+constexpr int32_t crowd_spacing_log2[3] = {11, 10, 10};
 
 // Lowest p in [0, n - k] with s[p .. p+k-1] == key, found by testing
 // key[probe.a] (Bytes 1), also key[probe.b] (Bytes 2), key[probe.c] (Bytes

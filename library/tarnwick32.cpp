@@ -63,28 +63,33 @@ int32_t find_byte_widest(const u8 *s, int32_t n, u8 c)
 // Offsets the prefilter may test: the first 65536 bytes of the keyword, so
 // that an offset fits beside a rank in 32 bits.
 constexpr int32_t probe_span = 1 << 16;
-// The first pair comes from this many bytes at the keyword's start: a pass
+// The first bytes come from this many at the keyword's start: a pass
 // over a long keyword would cost each call more than the better pair saves
 // (about a nanosecond a byte, as long as scanning a KiB).
 constexpr int32_t pair_window = 16;
 
-// Offsets of the rarest byte value of key[0 .. n-1] by byte_rank and of the
-// next rarest value, each at its first offset; b < 0 when key holds one
-// value.  Ranks are distinct, so a rank tells the value.
-inline Probe rarest_pair(const u8 *key, int32_t n)
+// Offsets of the three rarest byte values of key[0 .. n-1] by byte_rank,
+// rarest first, each at its first offset; b < 0 when key holds one value,
+// c = -2 (not chosen) when it holds two.  Ranks are distinct, so a rank
+// tells the value.
+inline Probe rarest_three(const u8 *key, int32_t n)
 {
-    int32_t a = 0, b = -1;
-    int32_t ra = byte_rank[key[0]], rb = 256;
+    int32_t a = 0, b = -1, c = -2;
+    int32_t ra = byte_rank[key[0]], rb = 256, rc = 256;
     for (int32_t i = 1; i < n; ++i) {
         const int32_t r = byte_rank[key[i]];
         if (r < ra) {
+            c = b, rc = rb;
             b = a, rb = ra;
             a = i, ra = r;
         } else if (r > ra && r < rb) {
+            c = b, rc = rb;
             b = i, rb = r;
+        } else if (r > rb && r < rc) {
+            c = i, rc = r;
         }
     }
-    return Probe{a, b, -2, -2};
+    return Probe{a, b, c < 0 ? -2 : c, -2};
 }
 
 // The first offset from `from` on (from >= 16) where key[0 .. k-1] holds
@@ -102,15 +107,15 @@ inline int32_t first_other(const u8 *key, int32_t from, int32_t k)
     return k;
 }
 
-// The bytes the prefilter tests: the rarest two values of the keyword's
+// The bytes the prefilter tests: the rarest three values of the keyword's
 // first pair_window bytes (kernels.h, Probe).  Distinct values, so that a
 // run of one byte in text and keyword gives no candidates.  Where that
 // window holds one value, the first other byte and the run's byte before
-// it.  The third byte (probe.c) and the fourth are found only when fewer
-// turn out crowded (rarest_besides).
+// it.  A third byte past the window and the fourth are found only when
+// fewer turn out crowded (rarest_besides).
 Probe choose_probe(const u8 *key, int32_t k)
 {
-    const Probe probe = rarest_pair(key, k < pair_window ? k : pair_window);
+    const Probe probe = rarest_three(key, k < pair_window ? k : pair_window);
     if (probe.b >= 0)
         return probe;
     const int32_t other = k > pair_window ? first_other(key, pair_window, k) : k;
@@ -144,6 +149,12 @@ inline int32_t rarest_besides(const Probe &probe, int used, const u8 *key, int32
 // digits and punctuation, 'j', 'q' and 'z', most bytes above 0x7F) are rare
 // enough in text to be scanned for alone.
 constexpr int32_t rare_rank = 128;
+
+// Bytes ranked at or above this are the space, the line end, the commonest
+// lower-case letters (a c d e f g h i l m n o p r s t u), a few capitals and
+// punctuation, and UTF-8's commonest bytes in Russian and Chinese: two of
+// them together still pass every few hundred positions.
+constexpr int32_t common_rank = 224;
 
 // Texts with fewer candidates than this are short (find_key).
 constexpr int32_t short_text_positions = 64;
@@ -197,8 +208,13 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
     const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
     Probe probe = short_text ? Probe{0, k - 1, -2, -2} : choose_probe(key, k);
     // How many of probe's bytes the prefilter tests: one alone while it is
-    // likely rare enough (kernels.h, crowd_start).
-    int bytes = !short_text && byte_rank[key[probe.a]] < rare_rank ? 1 : 2;
+    // likely rare enough, three when even the second rarest is a common
+    // letter; more when they turn out crowded (kernels.h, crowd_start).
+    int bytes = 2;
+    if (!short_text && byte_rank[key[probe.a]] < rare_rank)
+        bytes = 1;
+    else if (!short_text && probe.c >= 0 && byte_rank[key[probe.b]] >= common_rank)
+        bytes = 3;
     int32_t i = 0;  // no match starts before i
     if (!short_text) {
         // A caller walking through dense matches finds most among the
