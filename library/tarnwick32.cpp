@@ -1,23 +1,30 @@
-// The search library: str_find and str_replace over caller-owned buffers.
-// Built freestanding for Windows (no C runtime, no imports), so nothing here
-// may call into a library, and plain byte loops must not be turned into
-// memmove/memset calls by the compiler (see the build flags).
+// The search library: str_find and str_replace over caller-owned buffers,
+// and the search plan that picks a kernel for each call.  Built freestanding
+// for Windows (no C runtime, no imports), so nothing here may call into a
+// library, and plain byte loops must not be turned into memmove/memset calls
+// by the compiler (see the build flags).
 //
-// str_find runs a vector prefilter (the keyword's first byte and one or two
-// more, many positions at once), or a memchr-like scan while the first byte
-// is rare, and verifies the candidates lowest first; when the candidates
-// keep failing late it hands over to the Two-Way search, so the work stays
-// linear in the text's length.  No table, no allocation, a few fixed locals;
-// no byte outside text[start .. length-1] is ever read.
+// str_find tests two of the keyword's rarest bytes (byte_ranks.h) at many
+// positions at once, as wide as the CPU gate (cpu.h) allows from the first
+// byte, and verifies the candidates lowest first.  When two bytes let too
+// many through it adds a third; when candidates keep failing late it hands
+// over to Two-Way (two_way.h), so the work stays linear in the text's
+// length.  No table is built, nothing is allocated, a few fixed locals; no
+// byte outside text[start .. length-1] is ever read.
 #include "tarnwick32.h"
 
-#include "block_move.h"
-#include "scan.h"
-#include "scan_avx2.h"
+#include "avx2.h"
+#include "byte_ranks.h"
+#include "cpu.h"
+#include "kernels.h"
+#include "two_way.h"
+#include "vector.h"
 
 #include <stdint.h>
 
 namespace {
+
+using tarnwick::Probe;
 
 // Bytes before the first NUL.  Returns -1 for a string longer than any
 // 32-bit length can express.
@@ -39,108 +46,8 @@ inline int32_t measure(const char *s)
     return -1;
 }
 
-// Start of the critical factorization of key[0 .. k-1] (Crochemore and
-// Perrin): the later of the maximal suffixes under the byte order and under
-// its reverse.  *period receives the period of that suffix.  O(k) work.
-int32_t critical_factorization(const u8 *key, int32_t k, int32_t *period)
-{
-    int32_t best = -1;   // the maximal suffix found so far starts at best + 1
-    int32_t p = 1;       // its period
-    for (int pass = 0; pass < 2; ++pass) {
-        int32_t ms = -1;     // candidate maximal suffix starts at ms + 1
-        int32_t j = 0;       // compared suffix starts at j + 1
-        int32_t q = 1;       // offset within the current period
-        int32_t per = 1;     // period of the candidate suffix
-        while (j + q < k) {
-            const u8 a = key[j + q];
-            const u8 b = key[ms + q];
-            if (pass == 0 ? a < b : a > b) {
-                // The compared suffix is smaller: skip past it.
-                j += q;
-                q = 1;
-                per = j - ms;
-            } else if (a == b) {
-                // Still following the period.
-                if (q != per) {
-                    ++q;
-                } else {
-                    j += per;
-                    q = 1;
-                }
-            } else {
-                // A larger suffix starts here.
-                ms = j++;
-                q = per = 1;
-            }
-        }
-        if (pass == 0 || ms >= best) {
-            best = ms;
-            p = per;
-        }
-    }
-    *period = p;
-    return best + 1;
-}
-
-// Two-Way search (Crochemore and Perrin) for key[0 .. k-1] in s[0 .. n-1],
-// k <= n: the lowest position or -1.  At most 2n byte comparisons, no table
-// and no allocation.  The right half is compared 16 bytes at a time.
-int32_t two_way(const u8 *s, int32_t n, const u8 *key, int32_t k)
-{
-    int32_t period;
-    const int32_t split = critical_factorization(key, k, &period);  // right half is key[split ..]
-
-    int32_t periodic = split + period <= k;  // key[0 .. split-1] repeats at +period
-    for (int32_t i = 0; periodic && i < split; ++i)
-        periodic = key[i] == key[i + period];
-
-    const int32_t last = n - k;  // highest position a match can start at
-    if (periodic) {
-        // memory: the first memory bytes at j are known to match already.
-        int32_t memory = 0;
-        for (int32_t j = 0; j <= last;) {
-            int32_t i = mismatch(s + j, key, split > memory ? split : memory, k);
-            if (i < k) {
-                j += i - split + 1;
-                memory = 0;
-                continue;
-            }
-            i = split - 1;
-            while (memory <= i && key[i] == s[j + i])
-                --i;
-            if (i < memory)
-                return j;
-            j += period;
-            memory = k - period;
-        }
-    } else {
-        const int32_t shift = (split > k - split ? split : k - split) + 1;
-        for (int32_t j = 0; j <= last;) {
-            int32_t i = mismatch(s + j, key, split, k);
-            if (i < k) {
-                j += i - split + 1;
-                continue;
-            }
-            i = split - 1;
-            while (i >= 0 && key[i] == s[j + i])
-                --i;
-            if (i < 0)
-                return j;
-            j += shift;
-        }
-    }
-    return -1;
-}
-
-// AVX2 is asked for (CPUID and XGETBV, about two microseconds under a
-// hypervisor) only after the first avx2_lead positions were scanned with
-// SSE2 in vain, and only when at least that many are left: calls that find
-// early, like a caller walking through frequent occurrences, never pay it,
-// and on the rest it costs a few per cent at most.
-constexpr int32_t avx2_lead = 256 * 1024;
-
-// Lowest position of byte c in s[0 .. n-1], or -1.
-int32_t find_byte_any(const u8 *s, int32_t n, u8 c)
+// Lowest position of byte c in s[0 .. n-1], or -1, as wide as allowed.
+int32_t find_byte_widest(const u8 *s, int32_t n, u8 c)
 {
     if (n < Sse2::width) {
         for (int32_t i = 0; i < n; ++i)
@@ -148,135 +55,241 @@ int32_t find_byte_any(const u8 *s, int32_t n, u8 c)
                 return i;
         return -1;
     }
-    if (n < 2 * avx2_lead)
-        return find_byte<Sse2>(s, n, c);
-    int32_t r = find_byte<Sse2>(s, avx2_lead, c);
-    if (r >= 0)
-        return r;
-    const int32_t rest = n - avx2_lead;
-    r = tarnwick::have_avx2() ? tarnwick::find_byte_avx2(s + avx2_lead, rest, c)
-                              : find_byte<Sse2>(s + avx2_lead, rest, c);
-    return r < 0 ? -1 : avx2_lead + r;
+    if (n >= 2 * 32 && tarnwick::wide_vectors_allowed())
+        return tarnwick::find_byte_avx2(s, n, c);
+    return find_byte<Sse2>(s, n, c);
 }
 
-// How many of the positions s[0 .. 16 * blocks - 1] pass test (a vector
-// test of 16 positions), counted up to 2.
-template <class Test>
-inline uint32_t count_to_two(const u8 *s, int32_t blocks, Test test)
+// Offsets the prefilter may test: the first 65536 bytes of the keyword, so
+// that an offset fits beside a rank in 32 bits.
+constexpr int32_t probe_span = 1 << 16;
+// The first bytes come from this many at the keyword's start: a pass
+// over a long keyword would cost each call more than the better pair saves
+// (about a nanosecond a byte, as long as scanning a KiB).
+constexpr int32_t pair_window = 16;
+
+// Offsets of the three rarest byte values of key[0 .. n-1] by byte_rank,
+// rarest first, each at its first offset; b < 0 when key holds one value,
+// c = -2 (not chosen) when it holds two.  Ranks are distinct, so a rank
+// tells the value.
+inline Probe rarest_three(const u8 *key, int32_t n)
 {
-    uint32_t seen = 0;
-    for (int32_t i = 0; i < 16 * blocks && seen < 2; i += 16)
-        for (uint32_t m = Sse2::mask(test(s + i)); m != 0 && seen < 2; m &= m - 1)
-            ++seen;
-    return seen;
+    int32_t a = 0, b = -1, c = -2;
+    int32_t ra = byte_rank[key[0]], rb = 256, rc = 256;
+    for (int32_t i = 1; i < n; ++i) {
+        const int32_t r = byte_rank[key[i]];
+        if (r < ra) {
+            c = b, rc = rb;
+            b = a, rb = ra;
+            a = i, ra = r;
+        } else if (r > ra && r < rb) {
+            c = b, rc = rb;
+            b = i, rb = r;
+        } else if (r > rb && r < rc) {
+            c = i, rc = r;
+        }
+    }
+    return Probe{a, b, c < 0 ? -2 : c, -2};
 }
 
-// True when more than one of the 64 positions from s passes the test on
-// key[0] and key[j2]: a small alphabet, worth a third byte in the filter.
-// Needs s[0 .. 63 + j2].
-inline bool crowded(const u8 *s, const u8 *key, int32_t j2)
+// The first offset from `from` on (from >= 16) where key[0 .. k-1] holds
+// another byte than key[0], 16 bytes at a time; k when there is none.
+inline int32_t first_other(const u8 *key, int32_t from, int32_t k)
 {
-    const Sse2::reg first = Sse2::splat(key[0]);
-    const Sse2::reg other = Sse2::splat(key[j2]);
-    return count_to_two(s, 4, [&](const u8 *q) {
-               return Sse2::both(Sse2::eq(Sse2::load(q), first), Sse2::eq(Sse2::load(q + j2), other));
-           }) >= 2;
+    const Sse2::reg run = Sse2::splat(key[0]);
+    for (int32_t i = from; i < k; i += Sse2::width) {
+        // The last load ends at the keyword's end, overlapping bytes seen.
+        const int32_t at = k - i < Sse2::width ? k - Sse2::width : i;
+        const uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(key + at), run)) ^ Sse2::all;
+        if (m)
+            return at + static_cast<int32_t>(lowest_bit(m));
+    }
+    return k;
 }
 
-// Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1,
-// by the vector prefilter on key[0] and key[j2], and on a third byte half
-// way between when the text's first 64 positions give many candidates.
-int32_t find_filtered(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t j2)
+// The bytes the prefilter tests: the rarest three values of the keyword's
+// first pair_window bytes (kernels.h, Probe).  Distinct values, so that a
+// run of one byte in text and keyword gives no candidates.  Where that
+// window holds one value, the first other byte and the run's byte before
+// it.  A third byte past the window and the fourth are found only when
+// fewer turn out crowded (rarest_besides).
+Probe choose_probe(const u8 *key, int32_t k)
+{
+    const Probe probe = rarest_three(key, k < pair_window ? k : pair_window);
+    if (probe.b >= 0)
+        return probe;
+    const int32_t other = k > pair_window ? first_other(key, pair_window, k) : k;
+    if (other < k)
+        return Probe{other, other - 1, -2, -2};
+    // One byte throughout: the offsets as far apart as they go.
+    return Probe{0, k - 1, -1, -1};
+}
+
+// The offset of the rarest value of the whole keyword besides those at
+// probe.a, probe.b and (when used >= 3) probe.c, or -1 when it holds no
+// other value.  Branch-free: it runs at most twice per call, on bytes a
+// predictor has not seen.
+inline int32_t rarest_besides(const Probe &probe, int used, const u8 *key, int32_t k)
+{
+    const int32_t span = k < probe_span ? k : probe_span;
+    const int32_t ra = byte_rank[key[probe.a]];
+    const int32_t rb = byte_rank[key[probe.b]];
+    const int32_t rc = used >= 3 ? byte_rank[key[probe.c]] : ra;
+    uint32_t best = 0xffffffffu;  // rank << 16 | offset
+    for (int32_t i = 0; i < span; ++i) {
+        const int32_t r = byte_rank[key[i]];
+        const bool other = r != ra && r != rb && r != rc;
+        const uint32_t v = other ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
+        best = v < best ? v : best;
+    }
+    return best == 0xffffffffu ? -1 : static_cast<int32_t>(best & 0xffffu);
+}
+
+// Bytes ranked below this (control bytes, the capitals J K Q V W Z, some
+// digits and punctuation, 'j', 'q' and 'z', most bytes above 0x7F) are rare
+// enough in text to be scanned for alone.
+constexpr int32_t rare_rank = 128;
+
+// Bytes ranked at or above this are the space, the line end, the commonest
+// lower-case letters (a c d e f g h i l m n o p r s t u), a few capitals and
+// punctuation, and UTF-8's commonest bytes in Russian and Chinese: two of
+// them together still pass every few hundred positions.
+constexpr int32_t common_rank = 224;
+
+// Texts with fewer candidates than this are short (find_key).
+constexpr int32_t short_text_positions = 64;
+
+// find_key over the first 16 candidates only (all of them when n - k + 1 <=
+// 16), by probe.a and probe.b.  Where the text holds 16 bytes, one load per
+// tested byte covers them: it starts at the candidates' first byte, or as
+// late as the text allows, and its mask is shifted to candidate order.
+int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe)
 {
     const int32_t last = n - k;  // highest position a match can start at
-    if (last + 1 < Sse2::width) {
-        // Fewer than 16 candidates: test them one by one.
+    if (n < Sse2::width) {
         for (int32_t p = 0; p <= last; ++p)
-            if (s[p] == key[0] && s[p + j2] == key[j2] && mismatch(s + p, key, 1, k) == k)
+            if (s[p + probe.a] == key[probe.a] && s[p + probe.b] == key[probe.b] && mismatch(s + p, key, 0, k) == k)
                 return p;
         return -1;
     }
-    const int32_t j1 = j2 >= 2 && last >= 63 && crowded(s, key, j2) ? j2 / 2 : 0;  // 0: no third byte
-
-    int32_t base = 0;    // the scan that answered r started at this position
-    int32_t resume = 0;  // after gave_up: first position not ruled out, from base
-    int32_t r;
-    if (last + 1 < 2 * avx2_lead) {
-        r = find_pair_any<Sse2>(s, n, key, k, j1, j2, &resume);
-    } else {
-        // Candidates 0 .. avx2_lead-1 with SSE2, the rest as wide as allowed.
-        r = find_pair_any<Sse2>(s, avx2_lead + k - 1, key, k, j1, j2, &resume);
-        if (r == tarnwick::not_found) {
-            base = avx2_lead;
-            // 32-byte compares leave room for the third byte in any text:
-            // it costs less than the candidates it saves.
-            const int32_t wide_j1 = j2 >= 2 ? j2 / 2 : 0;
-            r = tarnwick::have_avx2() ? tarnwick::find_pair_avx2(s + base, n - base, key, k, wide_j1, j2, &resume)
-                                      : find_pair_any<Sse2>(s + base, n - base, key, k, j1, j2, &resume);
-        }
+    // Bit p: s[p + j] == key[j], for the candidates p = 0 .. last.
+    const auto passing = [&](int32_t j) {
+        const int32_t from = j < n - Sse2::width ? j : n - Sse2::width;
+        return Sse2::mask(Sse2::eq(Sse2::load(s + from), Sse2::splat(key[j]))) >> (j - from);
+    };
+    const uint32_t candidates = last >= Sse2::width - 1 ? Sse2::all : (2u << last) - 1;
+    for (uint32_t m = passing(probe.a) & passing(probe.b) & candidates; m; m &= m - 1) {
+        const int32_t p = static_cast<int32_t>(lowest_bit(m));
+        if (mismatch(s + p, key, 0, k) == k)
+            return p;
     }
-    if (r == tarnwick::gave_up) {
-        const int32_t from = base + resume;
-        const int32_t q = from <= last ? two_way(s + from, n - from, key, k) : -1;
-        return q < 0 ? -1 : from + q;
-    }
-    return r < 0 ? -1 : base + r;
+    return -1;
 }
 
-// True when byte c shows up at most once in the 128 bytes at s: then it is
-// likely rare, and scanning for it alone runs at memchr speed.
-inline bool looks_rare(const u8 *s, u8 c)
+// The prefilter as wide as allowed; as find_candidates in kernels.h.
+int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe, int bytes,
+                               int32_t *resume)
 {
-    const Sse2::reg cv = Sse2::splat(c);
-    return count_to_two(s, 8, [&](const u8 *q) { return Sse2::eq(Sse2::load(q), cv); }) < 2;
+    if (n - k + 1 >= 32 && tarnwick::wide_vectors_allowed())
+        return tarnwick::find_candidates_avx2(s, n, key, k, probe, bytes, resume);
+    return find_testing_bytes<Sse2>(s, n, key, k, probe, bytes, resume);
 }
 
 // Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
-// Work is O(n + k): each scan passes a position once, verifying is held to
-// verify_budget() bytes, and past it Two-Way makes at most 2n comparisons.
+// Work is O(n + k): each scan passes a position once (a crowded prefilter
+// hands over to one testing a byte more, at most three times), verifying
+// is held to verify_budget() bytes, and past it Two-Way makes at most 2n
+// comparisons.
 int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
 {
-    // The second byte to test: the last one that differs from the first, so
-    // that runs of the first byte in both text and key give no candidates.
-    int32_t j2 = k - 1;
-    while (j2 > 1 && key[j2] == key[0])
-        --j2;
-
-    const int32_t last = n - k;  // highest position a match can start at
-    int32_t i = 0;               // no match starts before i
-    if (last >= 127 && looks_rare(s, key[0])) {
-        // A rare first byte: find each one like memchr and verify it, until
-        // they turn out frequent (more than one per 512 bytes after the
-        // first) or their verification costly; then the prefilter takes
-        // over from i.
-        int32_t hits = 0;   // first bytes found
-        int64_t spent = 0;  // bytes compared verifying them
-        int32_t wide = -1;  // AVX2 allowed: 1 yes, 0 no, -1 not asked yet
-        for (;;) {
-            // Each scan here ends early, too early to ask for AVX2 on its
-            // own; the hunt asks once, when it has passed avx2_lead bytes
-            // and as many are left.
-            const int32_t left = last + 1 - i;  // positions still to scan
-            if (wide < 0 && i >= avx2_lead && left >= avx2_lead)
-                wide = tarnwick::have_avx2() ? 1 : 0;
-            const int32_t r = wide == 1 && left >= 32 ? tarnwick::find_byte_avx2(s + i, left, key[0])
-                                                      : find_byte_any(s + i, left, key[0]);
-            if (r < 0)
-                return -1;
-            const int32_t p = i + r;
-            const int32_t j = mismatch(s + p, key, 1, k);
-            if (j == k)
-                return p;
-            i = p + 1;
-            if (i > last)
-                return -1;
-            spent += j;
-            if (++hits > 1 + (i >> 9) || spent > verify_budget(i))
-                break;
-        }
+    // A short text has too few positions to repay a pass over the keyword
+    // nor a scan for one byte: the keyword's first and last bytes, where
+    // they differ.
+    const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
+    Probe probe = short_text ? Probe{0, k - 1, -2, -2} : choose_probe(key, k);
+    // How many of probe's bytes the prefilter tests: one alone while it is
+    // likely rare enough, three when even the second rarest is a common
+    // letter; more when they turn out crowded (kernels.h, crowd_start).
+    int bytes = 2;
+    if (!short_text && byte_rank[key[probe.a]] < rare_rank)
+        bytes = 1;
+    else if (!short_text && probe.c >= 0 && byte_rank[key[probe.b]] >= common_rank)
+        bytes = 3;
+    int32_t i = 0;  // no match starts before i
+    if (!short_text) {
+        // A caller walking through dense matches finds most among the
+        // first 16 candidates: one vector per tested byte answers before
+        // the kernels' set-up does.
+        const int32_t near = find_few(s, n, key, k, probe);
+        if (near >= 0 || n - k + 1 <= Sse2::width)
+            return near;
+        i = Sse2::width;
     }
-    const int32_t q = find_filtered(s + i, n - i, key, k, j2);
-    return q < 0 ? -1 : i + q;
+    for (;;) {
+        if (n - i - k + 1 < Sse2::width) {
+            const int32_t q = find_few(s + i, n - i, key, k, probe);
+            return q < 0 ? -1 : i + q;
+        }
+        int32_t resume = 0;
+        const int32_t r = find_candidates_widest(s + i, n - i, key, k, probe, bytes, &resume);
+        if (r >= 0)
+            return i + r;
+        if (r == tarnwick::not_found)
+            return -1;
+        i += resume;
+        if (r == tarnwick::crowded) {
+            // One byte more, while the keyword has another value to test.
+            if (bytes == 2)
+                probe.c = rarest_besides(probe, 2, key, k);
+            else if (bytes == 3)
+                probe.d = rarest_besides(probe, 3, key, k);
+            const int32_t next = bytes == 2 ? probe.c : bytes == 3 ? probe.d : 0;
+            if (next >= 0)
+                ++bytes;
+            continue;
+        }
+        // gave_up
+        if (i > n - k)
+            return -1;
+        const int32_t q = two_way(s + i, n - i, key, k);
+        return q < 0 ? -1 : i + q;
+    }
+}
+
+// Moves n bytes from src to dst; the ranges may overlap (memmove).
+inline void move_bytes(u8 *dst, const u8 *src, int32_t n)
+{
+    if (n <= 0 || dst == src)
+        return;
+    if (n < Sse2::width) {
+        if (dst < src) {
+            for (int32_t i = 0; i < n; ++i)
+                dst[i] = src[i];
+        } else {
+            for (int32_t i = n - 1; i >= 0; --i)
+                dst[i] = src[i];
+        }
+        return;
+    }
+    if (n >= 32 && tarnwick::wide_vectors_allowed())
+        tarnwick::move_avx2(dst, src, n);
+    else
+        move_vectors<Sse2>(dst, src, n);
+}
+
+// Copies n bytes from src to dst, first byte first.  Where src lies just
+// below dst and the ranges overlap, a byte-by-byte forward copy repeats the
+// source; that case keeps the byte loop so the result stays the same.
+inline void copy_forward(u8 *dst, const u8 *src, int32_t n)
+{
+    const uintptr_t d = reinterpret_cast<uintptr_t>(dst);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(src);
+    if (s < d && d - s < static_cast<uintptr_t>(n)) {
+        for (int32_t i = 0; i < n; ++i)
+            dst[i] = src[i];
+        return;
+    }
+    move_bytes(dst, src, n);
 }
 
 // str_find's checks and search; *k receives the keyword's length, so that
@@ -294,7 +307,7 @@ int32_t find_checked(const char *text, const char *keyword, int32_t length, int3
 
     const u8 *s = reinterpret_cast<const u8 *>(text) + start;
     const u8 *key = reinterpret_cast<const u8 *>(keyword);
-    const int32_t p = *k == 1 ? find_byte_any(s, length - start, key[0]) : find_key(s, length - start, key, *k);
+    const int32_t p = *k == 1 ? find_byte_widest(s, length - start, key[0]) : find_key(s, length - start, key, *k);
     return p < 0 ? -1 : start + p;
 }
 

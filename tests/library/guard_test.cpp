@@ -152,6 +152,62 @@ TEST_F(Guarded, ReplaceTouchesOnlyItsRange)
     }
 }
 
+// The search picks its bytes by how rare they are and tests one to four of
+// them, as many positions at once as a vector holds; these keywords and
+// texts drive each choice (one rare byte, a pair, more bytes when a small
+// alphabet crowds them, the whole keyword when its head holds one value,
+// Two-Way when candidates fail late), with candidate counts either side of
+// each vector width and matches planted where a vector's lanes end.
+struct PlanCase {
+    const char *what;
+    std::string alphabet;  // text bytes
+    std::string keyword;
+};
+
+const PlanCase kPlanCases[] = {
+    {"two common letters", "abcdefgh ", "fadeh"},
+    {"rare byte alone, then crowded", "abcQ ", "Quacbaba"},
+    {"rare byte of two", "etaoin ", "xQ"},
+    {"four letters: up to four bytes", "ACGT", "ACGTTGCAACGTAGCT"},
+    {"three values: no fourth byte", "ACG", "ACACAGACACAC"},
+    {"two values, fails late", "ab", "abababbbababab"},
+    {"head of one value, rare tail", "aaaaaaaab", "aaaaaaaaaaaaaaaaaaab"},
+    {"one value throughout", "aaaaaaaaaab", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+    {"rarest byte past the head", "etaoinshrdlucmfwyZ", "etaoinshrdlucmfwyZe"},
+};
+
+TEST_F(Guarded, SearchPlanEdges)
+{
+    Rng rng(0x51A7);
+    for (const PlanCase &pc : kPlanCases) {
+        const int k = static_cast<int>(pc.keyword.size());
+        // Candidates (n - k + 1) either side of 16, 32 and 64, then longer.
+        for (int candidates : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 129, 700, 6000}) {
+            const int n = candidates + k - 1;
+            const std::string base = rng.bytes(static_cast<size_t>(n), pc.alphabet);
+            // Nowhere planted, first and last position, the lanes' ends,
+            // and the keyword's head cut off by the text's end.
+            for (int at : {-1, 0, n - k, 15, 16, 31, 32, 63, 64, n - k / 2}) {
+                GuardCase c{base, pc.keyword, "", 0};
+                if (at >= 0 && at + k <= n)
+                    c.text.replace(static_cast<size_t>(at), static_cast<size_t>(k), pc.keyword);
+                else if (at > n - k && at < n)
+                    c.text.replace(static_cast<size_t>(at), static_cast<size_t>(n - at),
+                                   pc.keyword.substr(0, static_cast<size_t>(n - at)));
+                for (int32_t start : {0, 1, n / 2}) {
+                    c.start = start;
+                    SCOPED_TRACE(std::string(pc.what) + ": " + std::to_string(n) + " bytes, planted at " +
+                                 std::to_string(at) + ", start " + std::to_string(start));
+                    check_find(c, Edge::BeforeStart);
+                    check_find(c, Edge::AtEnd);
+                    if (HasFailure())
+                        return;
+                }
+            }
+        }
+    }
+}
+
 // A whole page of text with both guards at once: start at the lower guard,
 // length at the upper one.
 TEST_F(Guarded, FullRangeBothEdges)

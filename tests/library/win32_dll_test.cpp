@@ -1,8 +1,12 @@
 // The real tarnwick32.dll as a Windows caller sees it: loading, threads and
 // unloading, the names it resolves, its export table, the calling
 // convention's discipline (stdcall's stack on x86, the registers a callee
-// keeps on x64), and the entry callback.
+// keeps on x64), the entry callback, and the CPU gate the library reads.
 #include <windows.h>
+
+#include <cpuid.h>
+
+#include "../../library/cpu.h"
 
 #include <gtest/gtest.h>
 
@@ -406,3 +410,36 @@ TEST_F(Dll, UnwindTableCoversTheExports)
 } // namespace
 
 #endif // __x86_64__
+
+namespace {
+
+// AVX2 as CPUID and XGETBV tell it: the CPU has AVX and AVX2, and the system
+// saves the XMM and YMM state (OSXSAVE set, XCR0 bits 1 and 2).
+bool Avx2ByCpuid()
+{
+    unsigned a, b, c, d;
+    if (__get_cpuid_max(0, nullptr) < 7)
+        return false;
+    __cpuid(1, a, b, c, d);
+    if ((c & bit_AVX) == 0 || (c & bit_OSXSAVE) == 0)
+        return false;
+    unsigned lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    (void)hi;
+    if ((lo & 6u) != 6u)
+        return false;
+    __cpuid_count(7, 0, a, b, c, d);
+    return (b & bit_AVX2) != 0;
+}
+
+} // namespace
+
+// The library takes its 32-byte path on the shared user page's word alone;
+// it must say what the CPU and the system say, and what the system's own
+// query reads.
+TEST(CpuGate, SharedUserPageAgreesWithCpuid)
+{
+    const bool page = tarnwick::wide_vectors_allowed();
+    EXPECT_EQ(page, Avx2ByCpuid());
+    EXPECT_EQ(page, IsProcessorFeaturePresent(40) != FALSE);  // PF_AVX2_INSTRUCTIONS_AVAILABLE
+}

@@ -1,0 +1,29 @@
+// AVX2 instances of the kernels; this file alone is compiled with -mavx2,
+// and its code runs only behind the CPU gate.
+#include "avx2.h"
+
+#include "kernels.h"
+
+#if !defined(__AVX2__)
+#  error "avx2.cpp must be compiled with -mavx2"
+#endif
+
+namespace tarnwick {
+
+int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c)
+{
+    return find_byte<Avx2>(s, n, c);
+}
+
+int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
+                             const Probe &probe, int bytes, int32_t *resume)
+{
+    return find_testing_bytes<Avx2>(s, n, key, k, probe, bytes, resume);
+}
+
+void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n)
+{
+    move_vectors<Avx2>(dst, src, n);
+}
+
+} // namespace tarnwick

@@ -1,0 +1,313 @@
+// Kernels written once over the vector kit (vector.h) and instantiated per
+// width: the byte scan, the prefilter on one to four of the keyword's bytes,
+// and the overlap-safe block move.  Like the kit, private to each file that
+// includes it, so the copy built with -mavx2 never serves a baseline caller.
+//
+// Every load here stays inside the bytes it is given: a scan over n bytes
+// reads s[0 .. n-1] and nothing else, also at its head and tail, where it
+// uses loads that overlap bytes already seen instead of reading past either
+// end.
+#ifndef TARNWICK32_KERNELS_H
+#define TARNWICK32_KERNELS_H
+
+#include <stdint.h>
+
+#include "vector.h"
+
+namespace tarnwick {
+
+// What a search result means besides a position.
+constexpr int32_t not_found = -1;
+// The prefilter gave up: candidates kept failing late.  The caller carries
+// on with the linear-time search from the position reported in `resume`.
+constexpr int32_t gave_up = -2;
+// Two bytes let too many candidates through: the caller carries on from
+// `resume` testing the third byte as well.
+constexpr int32_t crowded = -3;
+
+// Which keyword bytes the prefilter tests: the offsets a and b, then c and
+// d when more are wanted; all distinct and below the keyword's length.  c
+// and d are -2 while not yet chosen, -1 when the keyword has no such byte.
+struct Probe {
+    int32_t a, b, c, d;
+};
+
+} // namespace tarnwick
+
+namespace {
+
+// On i686 (eight vector registers) GCC spilled the prefilter's loads
+// through the stack every round when the verification was inlined into
+// the loop; as a call it leaves the loop clean.  Elsewhere inline: as a
+// call it costs a dense walk (a match every few bytes) a closure per call.
+#if defined(__i386__)
+#  define verify_placement __attribute__((noinline))
+#else
+#  define verify_placement __attribute__((always_inline))
+#endif
+
+// First index of c in s[0 .. n-1], or -1.  Needs n >= V::width.
+template <class V>
+int32_t find_byte(const u8 *s, int32_t n, u8 c)
+{
+    constexpr int32_t w = V::width;
+    const typename V::reg cv = V::splat(c);
+
+    // Head: one unaligned load, then aligned loads from the next boundary.
+    uint32_t m = V::mask(V::eq(V::load(s), cv));
+    if (m)
+        return static_cast<int32_t>(lowest_bit(m));
+    int32_t i = to_aligned<V>(s);
+
+    // Four vectors per round; only a round with a hit looks closer.
+    while (n - i >= 4 * w) {
+        const typename V::reg a = V::eq(V::load_aligned(s + i), cv);
+        const typename V::reg b = V::eq(V::load_aligned(s + i + w), cv);
+        const typename V::reg c2 = V::eq(V::load_aligned(s + i + 2 * w), cv);
+        const typename V::reg d = V::eq(V::load_aligned(s + i + 3 * w), cv);
+        if (V::mask(V::either(V::either(a, b), V::either(c2, d)))) {
+            if ((m = V::mask(a)) != 0)
+                return i + static_cast<int32_t>(lowest_bit(m));
+            if ((m = V::mask(b)) != 0)
+                return i + w + static_cast<int32_t>(lowest_bit(m));
+            if ((m = V::mask(c2)) != 0)
+                return i + 2 * w + static_cast<int32_t>(lowest_bit(m));
+            return i + 3 * w + static_cast<int32_t>(lowest_bit(V::mask(d)));
+        }
+        i += 4 * w;
+    }
+    while (n - i >= w) {
+        if ((m = V::mask(V::eq(V::load_aligned(s + i), cv))) != 0)
+            return i + static_cast<int32_t>(lowest_bit(m));
+        i += w;
+    }
+    // Tail: the last w bytes; those before i were already seen to differ.
+    if (i < n) {
+        if ((m = V::mask(V::eq(V::load(s + n - w), cv))) != 0)
+            return n - w + static_cast<int32_t>(lowest_bit(m));
+    }
+    return -1;
+}
+
+// Index of the first byte in [from, k) where a and b differ, or k.  Reads
+// a[0 .. k-1] and b[0 .. k-1] only.
+inline int32_t mismatch(const u8 *a, const u8 *b, int32_t from, int32_t k)
+{
+    int32_t i = from;
+    if (k - i >= 16) {
+        for (; k - i >= 16; i += 16) {
+            const uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(a + i), Sse2::load(b + i))) ^ Sse2::all;
+            if (m)
+                return i + static_cast<int32_t>(lowest_bit(m));
+        }
+        // The last 16 bytes overlap some that matched already.
+        if (i < k) {
+            const uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(a + k - 16), Sse2::load(b + k - 16))) ^ Sse2::all;
+            if (m)
+                return k - 16 + static_cast<int32_t>(lowest_bit(m));
+        }
+        return k;
+    }
+    while (i < k && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// Bytes spent verifying candidates may grow by this much per position
+// passed (plus a head start) before the prefilter hands over to the
+// linear-time search; keeps the whole search O(n) when candidates fail late.
+constexpr int32_t verify_budget_per_byte = 4;
+constexpr int32_t verify_budget_start = 1024;
+
+// The verification budget once position p is reached.
+inline int64_t verify_budget(int32_t p)
+{
+    return verify_budget_start + static_cast<int64_t>(verify_budget_per_byte) * p;
+}
+
+// Candidates the prefilter may let through before it tests one byte more:
+// crowd_start[bytes - 1], plus one per 2^crowd_spacing_log2[bytes - 1]
+// positions passed.  A candidate costs about 20 cycles (a mispredicted
+// branch, the compare), one more byte tested about one cycle per 64
+// positions; so one more byte pays once candidates come oftener than one
+// per KiB or so.  A rare capital stays below that alone, a letter does not;
+// pairs of letters in English mostly stay below, four letters (DNA) pass
+// within a few hundred bytes, with three bytes as well.  The head start is
+// small: every call of a walk pays it anew.
+constexpr int32_t crowd_start[3] = {4, 8, 8};
+constexpr int32_t crowd_spacing_log2[3] = {11, 10, 10};
+
+// Lowest p in [0, n - k] with s[p .. p+k-1] == key, found by testing
+// key[probe.a] (Bytes 1), also key[probe.b] (Bytes 2), key[probe.c] (Bytes
+// 3) and key[probe.d] (Bytes 4) at V::width positions at once and verifying
+// the candidates lowest first.  Returns the position, not_found, or, with
+// the lowest position not yet ruled out in *resume: gave_up when verifying
+// costs too much, crowded when the bytes tested pass too often and one more
+// may be on offer (Bytes 1; Bytes 2 and 3 unless the next offset is -1).
+// Needs n - k + 1 >= V::width candidates.
+template <class V, int Bytes>
+int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const tarnwick::Probe &probe,
+                        int32_t *resume)
+{
+    static_assert(Bytes >= 1 && Bytes <= 4, "one to four bytes");
+    using reg = typename V::reg;
+    constexpr int32_t w = V::width;
+    // Positions per round of the main loop: one branch per 64, whatever the
+    // vector width, and a 32-bit mask for each half.
+    constexpr int32_t round = 64;
+    static_assert(w == 16 || w == 32, "a half round is one or two vectors");
+    const int32_t last = n - k;  // highest position a match can start at
+    const int32_t ob = Bytes >= 2 ? probe.b : 0;
+    const int32_t oc = Bytes >= 3 ? probe.c : 0;
+    const int32_t od = Bytes >= 4 ? probe.d : 0;
+    const u8 *sa = s + probe.a;
+    const u8 *sb = s + ob;
+    const u8 *sc = s + oc;
+    const u8 *sd = s + od;
+    const reg ka = V::splat(key[probe.a]);
+    const reg kb = V::splat(key[ob]);
+    const reg kc = V::splat(key[oc]);
+    const reg kd = V::splat(key[od]);
+    // Candidate bits for the w positions from p.
+    const auto candidates = [&](int32_t p) {
+        reg m = V::eq(V::load(sa + p), ka);
+        if constexpr (Bytes >= 2)
+            m = V::both(m, V::eq(V::load(sb + p), kb));
+        if constexpr (Bytes >= 3)
+            m = V::both(m, V::eq(V::load(sc + p), kc));
+        if constexpr (Bytes >= 4)
+            m = V::both(m, V::eq(V::load(sd + p), kd));
+        return m;
+    };
+    // Candidate bits for the 32 positions from p.
+    const auto half = [&](int32_t p) {
+        if constexpr (w == 32)
+            return V::mask(candidates(p));
+        else
+            return V::mask(candidates(p)) | V::mask(candidates(p + w)) << w;
+    };
+    const bool may_crowd = Bytes == 1 || (Bytes == 2 && probe.c != -1) || (Bytes == 3 && probe.d != -1);
+    int64_t spent = 0;  // bytes compared while verifying (64 bits: the budget grows 4 per byte)
+    int32_t tried = 0;  // candidates verified
+    // Verifies the candidates in m (bit i: position base + i), lowest
+    // first: the match, gave_up, crowded, or not_found when none matched.
+    const auto verify = [&](int32_t base, uint32_t m) verify_placement {
+        for (; m; m &= m - 1) {
+            const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
+            if (may_crowd && ++tried > crowd_start[Bytes - 1] + (p >> crowd_spacing_log2[Bytes - 1])) {
+                *resume = p;
+                return tarnwick::crowded;
+            }
+            const int32_t j = mismatch(s + p, key, 0, k);
+            if (j == k)
+                return p;
+            spent += j + 1;
+            if (spent > verify_budget(p)) {
+                *resume = p + 1;
+                return tarnwick::gave_up;
+            }
+        }
+        return tarnwick::not_found;
+    };
+
+    // Invariant: no match starts before i.
+    int32_t i = 0;
+    // Whole rounds while they fit: positions i .. i+63 all <= last.
+    while (last - i >= round - 1) {
+        reg any = V::either(candidates(i), candidates(i + w));
+        if constexpr (w == 16)
+            any = V::either(any, V::either(candidates(i + 2 * w), candidates(i + 3 * w)));
+        if (V::mask(any)) {
+            int32_t r = verify(i, half(i));
+            if (r == tarnwick::not_found)
+                r = verify(i + 32, half(i + 32));
+            if (r != tarnwick::not_found)
+                return r;
+        }
+        i += round;
+    }
+    // Then a vector at a time, and the last w positions, dropping the ones
+    // already ruled out.
+    for (;;) {
+        int32_t base = i;  // position of mask bit 0
+        bool final = false;
+        if (last - i < w) {
+            if (i > last)
+                return tarnwick::not_found;
+            base = last - (w - 1);
+            final = true;
+        }
+        uint32_t m = V::mask(candidates(base));
+        if (final)
+            m &= V::all << (i - base);
+        const int32_t r = verify(base, m);
+        if (r != tarnwick::not_found || final)
+            return r;
+        i = base + w;
+    }
+}
+
+// find_candidates testing as many bytes as asked: 1 to 4.
+template <class V>
+int32_t find_testing_bytes(const u8 *s, int32_t n, const u8 *key, int32_t k, const tarnwick::Probe &probe,
+                           int bytes, int32_t *resume)
+{
+    if (bytes == 1)
+        return find_candidates<V, 1>(s, n, key, k, probe, resume);
+    if (bytes == 2)
+        return find_candidates<V, 2>(s, n, key, k, probe, resume);
+    if (bytes == 3)
+        return find_candidates<V, 3>(s, n, key, k, probe, resume);
+    return find_candidates<V, 4>(s, n, key, k, probe, resume);
+}
+
+// Moves n bytes from src to dst, n >= V::width; the ranges may overlap
+// (memmove).  Each vector is loaded before any store that could overwrite
+// it: moving down, stores trail the loads; moving up, they lead them from
+// the end.  The first and last vectors are loaded up front and stored last,
+// which lets the loop use aligned stores and run no partial vector.
+template <class V>
+void move_vectors(u8 *dst, const u8 *src, int32_t n)
+{
+    using reg = typename V::reg;
+    constexpr int32_t w = V::width;
+    const reg head = V::load(src);
+    const reg tail = V::load(src + n - w);
+    if (dst < src) {
+        // i: next byte to move; dst + i is aligned.
+        int32_t i = to_aligned<V>(dst);
+        for (; n - i >= 4 * w; i += 4 * w) {
+            const reg a = V::load(src + i);
+            const reg b = V::load(src + i + w);
+            const reg c = V::load(src + i + 2 * w);
+            const reg d = V::load(src + i + 3 * w);
+            V::store_aligned(dst + i, a);
+            V::store_aligned(dst + i + w, b);
+            V::store_aligned(dst + i + 2 * w, c);
+            V::store_aligned(dst + i + 3 * w, d);
+        }
+        for (; n - i >= w; i += w)
+            V::store_aligned(dst + i, V::load(src + i));
+    } else {
+        // e: bytes from e on are moved (or held in tail); dst + e is aligned.
+        int32_t e = n - static_cast<int32_t>(reinterpret_cast<uintptr_t>(dst + n) & (w - 1));
+        for (; e >= 4 * w; e -= 4 * w) {
+            const reg d = V::load(src + e - w);
+            const reg c = V::load(src + e - 2 * w);
+            const reg b = V::load(src + e - 3 * w);
+            const reg a = V::load(src + e - 4 * w);
+            V::store_aligned(dst + e - w, d);
+            V::store_aligned(dst + e - 2 * w, c);
+            V::store_aligned(dst + e - 3 * w, b);
+            V::store_aligned(dst + e - 4 * w, a);
+        }
+        for (; e >= w; e -= w)
+            V::store_aligned(dst + e - w, V::load(src + e - w));
+    }
+    V::store(dst + n - w, tail);
+    V::store(dst, head);
+}
+
+} // namespace
+
+#endif
