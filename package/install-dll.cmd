@@ -14,7 +14,8 @@ set "from_explorer="
 echo %cmdcmdline% | find /i "%~nx0" >nul 2>&1 && set "from_explorer=1"
 
 rem A 32-bit cmd on 64-bit Windows is shown SysWOW64 under the name System32;
-rem it reaches the real System32 as Sysnative.
+rem it reaches the real System32 as Sysnative (named System32 to the user).
+set "name64=%SystemRoot%\System32"
 if defined PROCESSOR_ARCHITEW6432 (
     set "dir32=%SystemRoot%\SysWOW64"
     set "dir64=%SystemRoot%\Sysnative"
@@ -28,9 +29,9 @@ if defined PROCESSOR_ARCHITEW6432 (
 
 set "failed="
 set "incomplete="
-call :%action% "%package%bin\tarnwick32.dll" "%dir32%" 32-bit
+call :%action% "%package%bin\tarnwick32.dll" "%dir32%" 32-bit "%dir32%"
 if defined dir64 (
-    call :%action% "%package%bin\x64\tarnwick32.dll" "%dir64%" 64-bit
+    call :%action% "%package%bin\x64\tarnwick32.dll" "%dir64%" 64-bit "%name64%"
 ) else (
     echo 32-bit Windows: the 64-bit tarnwick32.dll has no use here and was left alone.
 )
@@ -49,35 +50,35 @@ if defined incomplete (
 if defined from_explorer pause
 exit /b %status%
 
-rem :install <package file> <system folder> <bitness>
+rem :install <package file> <system folder> <bitness> <folder as shown>
 rem (No paths echoed inside parentheses: a folder such as "Program Files
 rem (x86)" would end the block.)
 :install
 if not exist "%~1" goto missing
 copy /y "%~1" "%~2\tarnwick32.dll" >nul 2>&1
 if errorlevel 1 goto copy_failed
-echo Copied the %~3 tarnwick32.dll to %~2.
+echo Copied the %~3 tarnwick32.dll to %~4.
 goto :eof
 :missing
 echo The package has no %~1: the %~3 tarnwick32.dll was not copied.
 set incomplete=1
 goto :eof
 :copy_failed
-echo Could not copy the %~3 tarnwick32.dll to %~2.
+echo Could not copy the %~3 tarnwick32.dll to %~4.
 set failed=1
 goto :eof
 
-rem :remove <package file> <system folder> <bitness>
+rem :remove <package file> <system folder> <bitness> <folder as shown>
 :remove
 if not exist "%~2\tarnwick32.dll" goto nothing_to_remove
 del /f /q "%~2\tarnwick32.dll" >nul 2>&1
 if exist "%~2\tarnwick32.dll" goto remove_failed
-echo Removed the %~3 tarnwick32.dll from %~2.
+echo Removed the %~3 tarnwick32.dll from %~4.
 goto :eof
 :nothing_to_remove
-echo No %~3 tarnwick32.dll in %~2: nothing to remove.
+echo No %~3 tarnwick32.dll in %~4: nothing to remove.
 goto :eof
 :remove_failed
-echo Could not remove the %~3 tarnwick32.dll from %~2.
+echo Could not remove the %~3 tarnwick32.dll from %~4.
 set failed=1
 goto :eof

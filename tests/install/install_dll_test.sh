@@ -54,7 +54,7 @@ for loader in $loaders; do
     printf '%s\n' "$out" | grep -qiF "$expect_copied" || fail "no report of the 32-bit copy"
     cmp -s "$package/bin/tarnwick32.dll" "$dir32/tarnwick32.dll" || fail "32-bit DLL not in $dir32"
     if [ -n "$dir64" ]; then
-        printf '%s\n' "$out" | grep -qi "Copied the 64-bit tarnwick32.dll to C:\\\\windows\\\\S" \
+        printf '%s\n' "$out" | grep -qiF "Copied the 64-bit tarnwick32.dll to C:\\windows\\System32." \
             || fail "no report of the 64-bit copy"
         cmp -s "$package/bin/x64/tarnwick32.dll" "$dir64/tarnwick32.dll" || fail "64-bit DLL not in $dir64"
     else
