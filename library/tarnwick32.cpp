@@ -4,13 +4,13 @@
 // library, and plain byte loops must not be turned into memmove/memset calls
 // by the compiler (see the build flags).
 //
-// str_find tests two of the keyword's rarest bytes (byte_ranks.h) at many
-// positions at once, as wide as the CPU gate (cpu.h) allows from the first
-// byte, and verifies the candidates lowest first.  When two bytes let too
-// many through it adds a third; when candidates keep failing late it hands
-// over to Two-Way (two_way.h), so the work stays linear in the text's
-// length.  No table is built, nothing is allocated, a few fixed locals; no
-// byte outside text[start .. length-1] is ever read.
+// str_find tests one or two of the keyword's rarest bytes (byte_ranks.h)
+// at many positions at once, as wide as the CPU gate (cpu.h) allows from
+// the first byte, and verifies the candidates lowest first.  When the bytes
+// tested let too many through it adds one, up to four; when candidates keep
+// failing late it hands over to Two-Way (two_way.h), so the work stays
+// linear in the text's length.  No table is built, nothing is allocated, a
+// few fixed locals; no byte outside text[start .. length-1] is ever read.
 #include "tarnwick32.h"
 
 #include "avx2.h"
