@@ -152,10 +152,12 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const 
     static_assert(Bytes >= 1 && Bytes <= 4, "one to four bytes");
     using reg = typename V::reg;
     constexpr int32_t w = V::width;
-    // Positions per round of the main loop: one branch per 64, whatever the
-    // vector width, and a 32-bit mask for each half.
-    constexpr int32_t round = 64;
-    static_assert(w == 16 || w == 32, "a half round is one or two vectors");
+    // Positions per round of the main loop: four vectors and one branch,
+    // with a 32-bit mask for each 32 positions; with three or four bytes
+    // two 32-byte vectors, which leaves i686 (eight vector registers) room.
+    static_assert(w == 16 || w == 32, "32 positions are one or two vectors");
+    constexpr int32_t vectors = w == 32 && Bytes >= 3 ? 2 : 4;
+    constexpr int32_t round = vectors * w;
     const int32_t last = n - k;  // highest position a match can start at
     const int32_t ob = Bytes >= 2 ? probe.b : 0;
     const int32_t oc = Bytes >= 3 ? probe.c : 0;
@@ -212,17 +214,17 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const 
 
     // Invariant: no match starts before i.
     int32_t i = 0;
-    // Whole rounds while they fit: positions i .. i+63 all <= last.
+    // Whole rounds while they fit: positions i .. i+round-1 all <= last.
     while (last - i >= round - 1) {
         reg any = V::either(candidates(i), candidates(i + w));
-        if constexpr (w == 16)
+        if constexpr (vectors == 4)
             any = V::either(any, V::either(candidates(i + 2 * w), candidates(i + 3 * w)));
         if (V::mask(any)) {
-            int32_t r = verify(i, half(i));
-            if (r == tarnwick::not_found)
-                r = verify(i + 32, half(i + 32));
-            if (r != tarnwick::not_found)
-                return r;
+            for (int32_t h = 0; h < round; h += 32) {
+                const int32_t r = verify(i + h, half(i + h));
+                if (r != tarnwick::not_found)
+                    return r;
+            }
         }
         i += round;
     }

@@ -4,13 +4,13 @@
 // library, and plain byte loops must not be turned into memmove/memset calls
 // by the compiler (see the build flags).
 //
-// str_find tests two of the keyword's rarest bytes (byte_ranks.h) at many
-// positions at once, as wide as the CPU gate (cpu.h) allows from the first
-// byte, and verifies the candidates lowest first.  When two bytes let too
-// many through it adds a third; when candidates keep failing late it hands
-// over to Two-Way (two_way.h), so the work stays linear in the text's
-// length.  No table is built, nothing is allocated, a few fixed locals; no
-// byte outside text[start .. length-1] is ever read.
+// str_find tests one or two of the keyword's rarest bytes (byte_ranks.h)
+// at many positions at once, as wide as the CPU gate (cpu.h) allows from
+// the first byte, and verifies the candidates lowest first.  When the bytes
+// tested let too many through it adds one, up to four; when candidates keep
+// failing late it hands over to Two-Way (two_way.h), so the work stays
+// linear in the text's length.  No table is built, nothing is allocated, a
+// few fixed locals; no byte outside text[start .. length-1] is ever read.
 #include "tarnwick32.h"
 
 #include "avx2.h"
@@ -153,7 +153,7 @@ constexpr int32_t rare_rank = 128;
 // Bytes ranked at or above this are the space, the line end, the commonest
 // lower-case letters (a c d e f g h i l m n o p r s t u), a few capitals and
 // punctuation, and UTF-8's commonest bytes in Russian and Chinese: two of
-// them together still pass every few hundred positions.
+// them together may still pass every few hundred positions.
 constexpr int32_t common_rank = 224;
 
 // Texts with fewer candidates than this are short (find_key).
@@ -208,12 +208,12 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
     const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
     Probe probe = short_text ? Probe{0, k - 1, -2, -2} : choose_probe(key, k);
     // How many of probe's bytes the prefilter tests: one alone while it is
-    // likely rare enough, three when even the second rarest is a common
-    // letter; more when they turn out crowded (kernels.h, crowd_start).
+    // likely rare enough, three when even the rarest is a common letter;
+    // more when they turn out crowded (kernels.h, crowd_start).
     int bytes = 2;
     if (!short_text && byte_rank[key[probe.a]] < rare_rank)
         bytes = 1;
-    else if (!short_text && probe.c >= 0 && byte_rank[key[probe.b]] >= common_rank)
+    else if (!short_text && probe.c >= 0 && byte_rank[key[probe.a]] >= common_rank)
         bytes = 3;
     int32_t i = 0;  // no match starts before i
     if (!short_text) {

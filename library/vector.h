@@ -30,7 +30,9 @@ struct Sse2 {
     static reg load_aligned(const u8 *p) { return _mm_load_si128(reinterpret_cast<const __m128i *>(p)); }
     static void store(u8 *p, reg v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
     static void store_aligned(u8 *p, reg v) { _mm_store_si128(reinterpret_cast<__m128i *>(p), v); }
-    static reg splat(u8 c) { return _mm_set1_epi8(static_cast<char>(c)); }
+    // Through a general register: for _mm_set1_epi8 GCC stored the byte and
+    // loaded it back as a word, which stalls store forwarding every call.
+    static reg splat(u8 c) { return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(c * 0x01010101u)), 0); }
     static reg eq(reg a, reg b) { return _mm_cmpeq_epi8(a, b); }
     static reg both(reg a, reg b) { return _mm_and_si128(a, b); }
     static reg either(reg a, reg b) { return _mm_or_si128(a, b); }
