@@ -26,14 +26,18 @@ void Form1::Command11_Click()
         return;
     // A replacement holding the keyword after its first character makes a
     // new match with every pass; the growth bound ends such a run.
-    const int start_length = Text1.TextLength();
+    // The growth is counted, not measured: the text's length is a
+    // conversion of the whole document under Wine, at every pass.
+    long long grown = 0;
     bool out_of_room = false;
     int32_t count = 0;
     for (;;) {
         Command10_Click();
-        if (Text1.SelLength() == 0)
+        const int selected = Text1.SelLength();
+        if (selected == 0)
             break;
         Text1.ReplaceSelection(replacement);
+        grown += static_cast<long long>(replacement.size()) - selected;
         ++count;
         Text1.SetFocus();
         forms::DoEvents();
@@ -41,7 +45,7 @@ void Form1::Command11_Click()
             return;  // the window was closed meanwhile
         if (Command10.Caption() == demo::kFinishCaption)
             break;
-        if (Text1.TextLength() - start_length >= demo::kGrowthRoom) {
+        if (grown >= demo::kGrowthRoom) {
             out_of_room = true;
             break;
         }

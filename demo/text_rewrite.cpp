@@ -39,7 +39,8 @@ public:
     Rewrite Run(int32_t most)
     {
         Rewrite result;
-        // The library finds nothing then, wherever it looks.
+        // With a negative start or an empty keyword the library finds
+        // nothing, wherever it looks.
         const bool can_match = lead_ >= 0 && !keyword_.empty();
         while (can_match && result.changes != most) {
             TakeStretch();

@@ -9,6 +9,8 @@
 // Arguments: "--quick" takes the smaller sizes only; "--way1" times Replace
 // way 1 only.
 #include "form1.h"
+#include "literal_rewrite.h"
+#include "text_rewrite.h"
 
 #include <windows.h>
 
@@ -134,6 +136,39 @@ void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
     std::printf("\n");
 }
 
+// The rewrite alone, without the window, beside one memchr pass over the
+// same text (the machine's ceiling) and the literal loop the demo ran before
+// (quadratic: the small sizes only).
+void RewriteTable(demo::StrReplaceFn str_replace, const std::vector<size_t> &sizes)
+{
+    std::printf("## The rewrite alone, shrinking xy->z, without the window\n\n");
+    std::printf("| Document | One memchr pass | RewriteAll | Literal loop (before) | RewriteAll / memchr | "
+                "Literal / RewriteAll |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (const size_t size : sizes) {
+        const Documents shrink = Lines(size, [](size_t) { return 0; }, {{kLine, Replaced(kLine, "xy", "z")}});
+        const std::string &text = shrink.before;
+        volatile const void *seen = nullptr;
+        const double scan = Seconds([&] { seen = std::memchr(text.data(), '\x01', text.size()); });
+        demo::Rewrite run;
+        const double windowed = Seconds([&] { run = demo::RewriteAll(str_replace, text, "xy", "z", 0); });
+        const bool ok = run.text == shrink.after;
+        if (size <= (4u << 20)) {
+            demo::Rewrite literal;
+            const double loop = Seconds([&] {
+                literal = literal_rewrite::RewriteAll(str_replace, text, "xy", "z", 0, demo::kGrowthRoom);
+            });
+            std::printf("| %zu MB | %.4f s | %.4f s %s | %.3f s %s | %.1f | %.0f |\n", size >> 20, scan, windowed,
+                        Verdict(ok), loop, Verdict(literal.text == shrink.after), windowed / scan, loop / windowed);
+        } else {
+            std::printf("| %zu MB | %.4f s | %.4f s %s | not run | %.1f | |\n", size >> 20, scan, windowed,
+                        Verdict(ok), windowed / scan);
+        }
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+}
+
 // What a Notepad-class editor's Replace All sends: one EM_SETSEL and one
 // EM_REPLACESEL per occurrence.
 void ReplaceWithPrimitives(const forms::TextBox &box, const std::string &keyword, const std::string &replacement)
@@ -239,8 +274,12 @@ int main(int argc, char **argv)
         way2_sizes.push_back(16u << 20);
         way2_sizes.push_back((64u << 20) - (8u << 10));  // the document box's limit, less a little
     }
-    if (!way1_only)
+    if (!way1_only) {
         ReplaceWay2Table(form, way2_sizes);
+        form.find_dll();
+        if (const demo::StrReplaceFn str_replace = form.library.StrReplace())
+            RewriteTable(str_replace, way2_sizes);
+    }
     std::vector<std::pair<size_t, int>> way1_sizes = {{100u << 10, 1000}};
     if (!quick)
         way1_sizes.push_back({1u << 20, 1000});

@@ -33,6 +33,23 @@ std::string WindowText(HWND hwnd) {
     return text;
 }
 
+// An edit control's text in one conversion.  Asking first for its length in
+// bytes would convert the whole text once more (Wine keeps it as UTF-16);
+// its length in UTF-16 units is kept by the control, and times the code
+// page's widest character it bounds the bytes.
+std::string EditText(HWND hwnd) {
+    static const size_t widest = [] {
+        CPINFO info{};
+        return GetCPInfo(CP_ACP, &info) ? static_cast<size_t>(info.MaxCharSize) : size_t{2};
+    }();
+    const int units = GetWindowTextLengthW(hwnd);
+    if (units <= 0) return WindowText(hwnd);
+    std::string text(static_cast<size_t>(units) * widest, '\0');
+    int got = GetWindowTextA(hwnd, &text[0], static_cast<int>(text.size()) + 1);
+    text.resize(static_cast<size_t>(std::max(got, 0)));
+    return text;
+}
+
 bool IsKeyMessage(UINT message) {
     return message >= WM_KEYFIRST && message <= WM_KEYLAST;
 }
@@ -73,7 +90,7 @@ bool Control::HasFocus() const {
 }
 
 std::string TextBox::Text() const {
-    return WindowText(hwnd_);
+    return EditText(hwnd_);
 }
 
 void TextBox::SetText(const std::string &text) const {

@@ -1,4 +1,4 @@
-// A small forms layer over Win32 controls: the pieces the demo window is
+// A small forms layer over Win32 controls: the pieces a window of forms is
 // built from.  Sizes and positions are in twips (1440 per inch); the
 // conversion to pixels at the display's DPI happens in one place.
 #pragma once

@@ -1,5 +1,7 @@
-// Replace way 2's text processing against the real library, without the
-// window: what a run leaves in the document, and what it reports.
+// The demo's window-free checks, part one: Replace way 2's text processing
+// against the real library (what a run leaves in the document, and what it
+// reports, also beside the literal loop), system texts and the system
+// directory.
 #include "text_rewrite.h"
 
 #include "forms.h"
