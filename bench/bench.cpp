@@ -442,6 +442,18 @@ std::vector<std::pair<std::string, std::string>> keywords_from(const std::string
         }
         keys.emplace_back("rare", std::string(pick));
     }
+    // Every byte value but NUL, those most frequent in the window first.
+    std::vector<char> by_count(255);
+    {
+        std::vector<int> count(256);
+        for (char c : w)
+            ++count[static_cast<unsigned char>(c)];
+        for (int b = 1; b < 256; ++b)
+            by_count[static_cast<size_t>(b - 1)] = static_cast<char>(b);
+        std::stable_sort(by_count.begin(), by_count.end(), [&](char a, char b) {
+            return count[static_cast<unsigned char>(a)] > count[static_cast<unsigned char>(b)];
+        });
+    }
     for (size_t k : {1, 2, 4, 8, 16, 32, 64}) {
         std::string key = most_common(std::min<size_t>(k, 8));
         // Grow it from the text after one of its occurrences.
@@ -449,10 +461,12 @@ std::vector<std::pair<std::string, std::string>> keywords_from(const std::string
             const size_t at = text.find(key, w.size() / 3);
             key = text.substr(at == std::string::npos ? 0 : at, k);
         }
-        // The last byte changed until no text holds it.
-        for (int b = 0; b < 256 && whole.find(key) != std::string::npos; ++b)
-            key.back() = static_cast<char>("~^`|\x7f\x01\x02\x03"[b % 8] + b / 8);
-        if (key.size() == k && whole.find(key) == std::string::npos && key.find('\0') == std::string::npos)
+        // The last byte changed until no text holds it, trying the text's
+        // own bytes most frequent first: a byte the text lacks would make
+        // the keyword easy for a prefilter that picks its rarest byte.
+        for (size_t b = 0; b < by_count.size() && whole.find(key) != std::string::npos; ++b)
+            key.back() = by_count[b];
+        if (key.size() == k && whole.find(key) == std::string::npos)
             keys.emplace_back("absent", key);
     }
     return keys;
@@ -491,10 +505,7 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
     for (const auto &[name, text] : texts) {
         const std::string whole = repeated(text, std::max(size, text.size()));
         std::vector<std::string> versions = {text, text.substr(0, 64 * 1024), repeated(text, size)};
-        std::vector<std::pair<std::string, std::string>> keys = keywords_from(text, whole);
-        if (name == "qjxzkv")
-            for (size_t k : {4, 16})
-                keys.emplace_back("absent", absent_key(whole, k, 'q', 30 + static_cast<uint32_t>(k)));
+        const std::vector<std::pair<std::string, std::string>> keys = keywords_from(text, whole);
         for (size_t v = 0; v < versions.size(); ++v) {
             std::vector<FindCase> cases;
             const std::string prefix = name + " " + std::to_string(versions[v].size() >> 10) + "K ";
