@@ -121,8 +121,9 @@ Probe choose_probe(const u8 *key, int32_t k)
     const int32_t other = k > pair_window ? first_other(key, pair_window, k) : k;
     if (other < k)
         return Probe{other, other - 1, -2, -2};
-    // One byte throughout: the offsets as far apart as they go.
-    return Probe{0, k - 1, -1, -1};
+    // One byte throughout: offsets spread over it, since a text's runs of
+    // that byte are mostly shorter than the keyword.
+    return Probe{0, k - 1, k >= 3 ? k / 2 : -1, k >= 4 ? k / 4 : -1};
 }
 
 // The offset of the rarest value of the whole keyword besides those at
@@ -159,27 +160,39 @@ constexpr int32_t common_rank = 224;
 // Texts with fewer candidates than this are short (find_key).
 constexpr int32_t short_text_positions = 64;
 
-// find_key over the first 16 candidates only (all of them when n - k + 1 <=
-// 16), by probe.a and probe.b.  Where the text holds 16 bytes, one load per
-// tested byte covers them: it starts at the candidates' first byte, or as
-// late as the text allows, and its mask is shifted to candidate order.
-int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe)
+// find_key over the Few (16 or 32) candidates from `from` only (fewer where
+// the text ends sooner), by probe.a and probe.b.  Where the text holds 16
+// bytes, one load per tested byte and 16 candidates covers them: it starts
+// at those candidates' first byte, or as late as the text allows (bytes
+// before `from` are the caller's too), and its mask is shifted to
+// candidate order.
+template <int32_t Few>
+int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe, int32_t from)
 {
     const int32_t last = n - k;  // highest position a match can start at
     if (n < Sse2::width) {
-        for (int32_t p = 0; p <= last; ++p)
+        for (int32_t p = from; p <= last; ++p)
             if (s[p + probe.a] == key[probe.a] && s[p + probe.b] == key[probe.b] && mismatch(s + p, key, 0, k) == k)
                 return p;
         return -1;
     }
-    // Bit p: s[p + j] == key[j], for the candidates p = 0 .. last.
-    const auto passing = [&](int32_t j) {
-        const int32_t from = j < n - Sse2::width ? j : n - Sse2::width;
-        return Sse2::mask(Sse2::eq(Sse2::load(s + from), Sse2::splat(key[j]))) >> (j - from);
+    // Bits t of the 16 from `t0`: s[t0 + t + j] == key[j].  The shift stays
+    // below 32: t0 + j <= last + 16 + j <= n + 15.
+    const auto sixteen = [&](int32_t t0, int32_t j) {
+        const int32_t at = t0 + j < n - Sse2::width ? t0 + j : n - Sse2::width;
+        return Sse2::mask(Sse2::eq(Sse2::load(s + at), Sse2::splat(key[j]))) >> (t0 + j - at);
     };
-    const uint32_t candidates = last >= Sse2::width - 1 ? Sse2::all : (2u << last) - 1;
+    static_assert(Few == Sse2::width || Few == 2 * Sse2::width, "one or two loads per byte");
+    const auto passing = [&](int32_t j) {
+        if constexpr (Few == Sse2::width)
+            return sixteen(from, j);
+        else
+            return sixteen(from, j) | sixteen(from + Sse2::width, j) << Sse2::width;
+    };
+    const int32_t left = last - from;  // candidates after the first
+    const uint32_t candidates = left >= Few - 1 ? 0xffffffffu >> (32 - Few) : (2u << left) - 1;
     for (uint32_t m = passing(probe.a) & passing(probe.b) & candidates; m; m &= m - 1) {
-        const int32_t p = static_cast<int32_t>(lowest_bit(m));
+        const int32_t p = from + static_cast<int32_t>(lowest_bit(m));
         if (mismatch(s + p, key, 0, k) == k)
             return p;
     }
@@ -202,11 +215,19 @@ int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k,
 // comparisons.
 int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
 {
-    // A short text has too few positions to repay a pass over the keyword
-    // nor a scan for one byte: the keyword's first and last bytes, where
-    // they differ.
+    // The keyword's first and last bytes need no pass over it: they answer
+    // a text of up to 32 candidates, and the first 16 of a longer one,
+    // where a caller walking through dense matches finds most.  Short texts
+    // have too few candidates to repay the pass either, unless those two
+    // bytes are one value.
+    const Probe ends{0, k - 1, -2, -2};
+    if (n - k + 1 <= 2 * Sse2::width)
+        return find_few<2 * Sse2::width>(s, n, key, k, ends, 0);
+    const int32_t near = find_few<Sse2::width>(s, n, key, k, ends, 0);
+    if (near >= 0)
+        return near;
     const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
-    Probe probe = short_text ? Probe{0, k - 1, -2, -2} : choose_probe(key, k);
+    Probe probe = short_text ? ends : choose_probe(key, k);
     // How many of probe's bytes the prefilter tests: one alone while it is
     // likely rare enough, three when even the rarest is a common letter;
     // more when they turn out crowded (kernels.h, crowd_start).
@@ -215,21 +236,10 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
         bytes = 1;
     else if (!short_text && probe.c >= 0 && byte_rank[key[probe.a]] >= common_rank)
         bytes = 3;
-    int32_t i = 0;  // no match starts before i
-    if (!short_text) {
-        // A caller walking through dense matches finds most among the
-        // first 16 candidates: one vector per tested byte answers before
-        // the kernels' set-up does.
-        const int32_t near = find_few(s, n, key, k, probe);
-        if (near >= 0 || n - k + 1 <= Sse2::width)
-            return near;
-        i = Sse2::width;
-    }
+    int32_t i = Sse2::width;  // no match starts before i
     for (;;) {
-        if (n - i - k + 1 < Sse2::width) {
-            const int32_t q = find_few(s + i, n - i, key, k, probe);
-            return q < 0 ? -1 : i + q;
-        }
+        if (n - i - k + 1 <= 2 * Sse2::width)
+            return find_few<2 * Sse2::width>(s, n, key, k, probe, i);
         int32_t resume = 0;
         const int32_t r = find_candidates_widest(s + i, n - i, key, k, probe, bytes, &resume);
         if (r >= 0)
@@ -239,9 +249,9 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
         i += resume;
         if (r == tarnwick::crowded) {
             // One byte more, while the keyword has another value to test.
-            if (bytes == 2)
+            if (bytes == 2 && probe.c == -2)
                 probe.c = rarest_besides(probe, 2, key, k);
-            else if (bytes == 3)
+            else if (bytes == 3 && probe.d == -2)
                 probe.d = rarest_besides(probe, 3, key, k);
             const int32_t next = bytes == 2 ? probe.c : bytes == 3 ? probe.d : 0;
             if (next >= 0)
