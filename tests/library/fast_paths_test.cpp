@@ -1,7 +1,7 @@
 // The library's fast paths against the reference on long texts: the vector
 // prefilter's heads and tails, the scan for a rare first byte and its switch
-// to the prefilter, the wide scan that starts after the first 256 KiB, the
-// Two-Way handover when candidates fail late, and block moves of long tails
+// to the prefilter, the widest kernels' whole rounds over half a megabyte and
+// more, the Two-Way handover when candidates fail late, and block moves of long tails
 // at every alignment.  Short texts are the library tests' business.
 #include "guarded_pages.h"
 #include "reference.h"
@@ -38,8 +38,10 @@ struct LongCase {
     size_t k;              // keyword length
 };
 
-// Sizes straddle the thresholds: 16 and 64 positions, the 1 KiB head start
-// of the verification budget, and twice the 256 KiB lead of the wide scan.
+// Sizes straddle the thresholds: 16 and 64 positions and the 1 KiB head start
+// of the verification budget; the longest run the kernels' whole rounds for
+// long stretches, where the crowd limit and the budget (both grow with the
+// position) are far past their head starts.
 const LongCase kLongCases[] = {
     {"small alphabet, short keys", 5000, "ab", false, 3},
     {"small alphabet, key of 17", 5000, "abc", false, 17},
@@ -48,9 +50,9 @@ const LongCase kLongCases[] = {
     {"periodic, fails late", 20000, "ab", true, 64},
     {"periodic, long key", 20000, "aab", true, 700},
     {"one letter, key of 1000", 30000, "a", true, 1000},
-    {"beyond the wide lead, short key", 600000, "abcd", false, 5},
-    {"beyond the wide lead, one byte", 600000, "abcd", false, 1},
-    {"beyond the wide lead, periodic", 600000, "ab", true, 40},
+    {"half a megabyte, short key", 600000, "abcd", false, 5},
+    {"half a megabyte, one byte", 600000, "abcd", false, 1},
+    {"half a megabyte, periodic", 600000, "ab", true, 40},
 };
 
 TEST(LongTexts, FindAgreesWithReference)
@@ -64,7 +66,7 @@ TEST(LongTexts, FindAgreesWithReference)
             std::string key = c.periodic ? repeated(c.alphabet, c.k) : rng.bytes(c.k, c.alphabet);
             if (round % 3 != 2)
                 key[round % 3 == 0 ? c.k / 2 : c.k - 1] = 'z';
-            // Plant it once, often past the wide scan's lead, or not at all.
+            // Plant it once, anywhere, or not at all.
             if (round % 4 != 3) {
                 const size_t at = static_cast<size_t>(rng.in(0, static_cast<int32_t>(c.size - c.k)));
                 text.replace(at, c.k, key);
@@ -97,10 +99,10 @@ TEST(LongTexts, RareFirstByteThenFrequent)
     }
 }
 
-// A rare first byte spread thin over more than twice the wide scan's lead:
-// the hunt turns to the wide scan on the way and must still stop at every
-// first byte, hit or miss.
-TEST(LongTexts, RareFirstBytePastTheWideLead)
+// A rare first byte spread thin over 700,000 bytes: the scan for it alone
+// runs whole rounds between hits, far past the crowd limit's head start,
+// and must still stop at every first byte, hit or miss.
+TEST(LongTexts, RareFirstByteSpreadThin)
 {
     Rng rng(78);
     std::string text = rng.bytes(700000, "abc");
