@@ -161,37 +161,41 @@ constexpr int32_t common_rank = 224;
 constexpr int32_t short_text_positions = 64;
 
 // find_key over the Few (16 or 32) candidates from `from` only (fewer where
-// the text ends sooner), by probe.a and probe.b.  Where the text holds 16
-// bytes, one load per tested byte and 16 candidates covers them: it starts
-// at those candidates' first byte, or as late as the text allows (bytes
-// before `from` are the caller's too), and its mask is shifted to
-// candidate order.
+// the text ends sooner), by probe.a and probe.b, one or two 16-byte loads
+// per tested byte.  With 16 candidates or more, the first load starts at
+// the first candidate's byte and a second, for up to 16 more, at the last
+// one's: both lie inside the text.  With fewer, the one load starts as late
+// as the text allows (bytes before `from` are the caller's too) and its
+// mask is shifted to candidate order.
 template <int32_t Few>
 int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe, int32_t from)
 {
+    static_assert(Few == Sse2::width || Few == 2 * Sse2::width, "one or two loads per byte");
+    constexpr int32_t w = Sse2::width;
     const int32_t last = n - k;  // highest position a match can start at
-    if (n < Sse2::width) {
+    if (n < w) {
         for (int32_t p = from; p <= last; ++p)
             if (s[p + probe.a] == key[probe.a] && s[p + probe.b] == key[probe.b] && mismatch(s + p, key, 0, k) == k)
                 return p;
         return -1;
     }
-    // Bits t of the 16 from `t0`: s[t0 + t + j] == key[j].  The shift stays
-    // below 32: t0 + j <= last + 16 + j <= n + 15.
-    const auto sixteen = [&](int32_t t0, int32_t j) {
-        const int32_t at = t0 + j < n - Sse2::width ? t0 + j : n - Sse2::width;
-        return Sse2::mask(Sse2::eq(Sse2::load(s + at), Sse2::splat(key[j]))) >> (t0 + j - at);
-    };
-    static_assert(Few == Sse2::width || Few == 2 * Sse2::width, "one or two loads per byte");
+    const int32_t count = last - from + 1 < Few ? last - from + 1 : Few;
+    if (count <= 0)
+        return -1;
+    // Bit t: s[from + t + j] == key[j].
     const auto passing = [&](int32_t j) {
-        if constexpr (Few == Sse2::width)
-            return sixteen(from, j);
-        else
-            return sixteen(from, j) | sixteen(from + Sse2::width, j) << Sse2::width;
+        const Sse2::reg kj = Sse2::splat(key[j]);
+        if (count < w) {
+            // The shift stays below 16: from + j <= last + j < n.
+            const int32_t at = from + j < n - w ? from + j : n - w;
+            return Sse2::mask(Sse2::eq(Sse2::load(s + at), kj)) >> (from + j - at) & ((1u << count) - 1);
+        }
+        uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(s + from + j), kj));
+        if (Few > w && count > w)
+            m |= Sse2::mask(Sse2::eq(Sse2::load(s + from + count - w + j), kj)) << (count - w);
+        return m;
     };
-    const int32_t left = last - from;  // candidates after the first
-    const uint32_t candidates = left >= Few - 1 ? 0xffffffffu >> (32 - Few) : (2u << left) - 1;
-    for (uint32_t m = passing(probe.a) & passing(probe.b) & candidates; m; m &= m - 1) {
+    for (uint32_t m = passing(probe.a) & passing(probe.b); m; m &= m - 1) {
         const int32_t p = from + static_cast<int32_t>(lowest_bit(m));
         if (mismatch(s + p, key, 0, k) == k)
             return p;
