@@ -212,24 +212,12 @@ int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k,
     return find_testing_bytes<Sse2>(s, n, key, k, probe, bytes, resume);
 }
 
-// Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
-// Work is O(n + k): each scan passes a position once (a crowded prefilter
-// hands over to one testing a byte more, at most three times), verifying
-// is held to verify_budget() bytes, and past it Two-Way makes at most 2n
-// comparisons.
-int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
+// find_key past the first 16 candidates of a text with more than 32
+// (find_key).  Out of line: its locals would cost every call the saving of
+// more registers and a larger frame, also the calls answered before it.
+__attribute__((noinline)) int32_t find_key_past_few(const u8 *s, int32_t n, const u8 *key, int32_t k)
 {
-    // The keyword's first and last bytes need no pass over it: they answer
-    // a text of up to 32 candidates, and the first 16 of a longer one,
-    // where a caller walking through dense matches finds most.  Short texts
-    // have too few candidates to repay the pass either, unless those two
-    // bytes are one value.
     const Probe ends{0, k - 1, -2, -2};
-    if (n - k + 1 <= 2 * Sse2::width)
-        return find_few<2 * Sse2::width>(s, n, key, k, ends, 0);
-    const int32_t near = find_few<Sse2::width>(s, n, key, k, ends, 0);
-    if (near >= 0)
-        return near;
     const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
     Probe probe = short_text ? ends : choose_probe(key, k);
     // How many of probe's bytes the prefilter tests: one alone while it is
@@ -268,6 +256,27 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
         const int32_t q = two_way(s + i, n - i, key, k);
         return q < 0 ? -1 : i + q;
     }
+}
+
+// Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
+// Work is O(n + k): each scan passes a position once (a crowded prefilter
+// hands over to one testing a byte more, at most three times), verifying
+// is held to verify_budget() bytes, and past it Two-Way makes at most 2n
+// comparisons.
+int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
+{
+    // The keyword's first and last bytes need no pass over it: they answer
+    // a text of up to 32 candidates, and the first 16 of a longer one,
+    // where a caller walking through dense matches finds most.  Short texts
+    // have too few candidates to repay the pass either, unless those two
+    // bytes are one value.
+    const Probe ends{0, k - 1, -2, -2};
+    if (n - k + 1 <= 2 * Sse2::width)
+        return find_few<2 * Sse2::width>(s, n, key, k, ends, 0);
+    const int32_t near = find_few<Sse2::width>(s, n, key, k, ends, 0);
+    if (near >= 0)
+        return near;
+    return find_key_past_few(s, n, key, k);
 }
 
 // Moves n bytes from src to dst; the ranges may overlap (memmove).
