@@ -35,10 +35,10 @@
 #include <vector>
 
 #if defined(_WIN32)
-#  include <windows.h>
+#include <windows.h>
 #else
-#  include <sched.h>
-#  define HAVE_MEMMEM 1
+#include <sched.h>
+#define HAVE_MEMMEM 1
 #endif
 
 #if TARNWICK_HAVE_MEMCHR_CRATE
@@ -46,12 +46,13 @@
 extern "C" {
 struct MemchrFinder;
 MemchrFinder *memchr_glue_new(const unsigned char *needle, size_t len);
-int64_t memchr_glue_find(const MemchrFinder *finder, const unsigned char *text, size_t len, size_t start);
+int64_t memchr_glue_find(const MemchrFinder *finder, const unsigned char *text, size_t len,
+                         size_t start);
 void memchr_glue_free(MemchrFinder *finder);
 }
 #endif
 #if TARNWICK_HAVE_HYPERSCAN
-#  include <hs/hs.h>
+#include <hs/hs.h>
 #endif
 
 namespace {
@@ -76,8 +77,8 @@ struct HyperscanLiteral {
     explicit HyperscanLiteral(const std::string &key)
     {
         hs_compile_error_t *error = nullptr;
-        if (hs_compile_lit(key.data(), HS_FLAG_SOM_LEFTMOST, key.size(), HS_MODE_BLOCK, nullptr, &db, &error) !=
-            HS_SUCCESS) {
+        if (hs_compile_lit(key.data(), HS_FLAG_SOM_LEFTMOST, key.size(), HS_MODE_BLOCK, nullptr,
+                           &db, &error) != HS_SUCCESS) {
             std::fprintf(stderr, "hyperscan: %s\n", error ? error->message : "compile failed");
             hs_free_compile_error(error);
             std::exit(1);
@@ -105,7 +106,8 @@ struct HyperscanLiteral {
     int32_t find(const std::string &t, int32_t s) const
     {
         unsigned long long from = ~0ull;
-        hs_scan(db, t.data() + s, static_cast<unsigned>(t.size() - static_cast<size_t>(s)), 0, scratch, on_match, &from);
+        hs_scan(db, t.data() + s, static_cast<unsigned>(t.size() - static_cast<size_t>(s)), 0,
+                scratch, on_match, &from);
         return from == ~0ull ? -1 : s + static_cast<int32_t>(from);
     }
 };
@@ -122,14 +124,17 @@ std::vector<Finder> finders()
 #if HAVE_MEMMEM
     f.push_back({"memmem", [](const std::string &k) -> Search {
                      return [k](const std::string &t, int32_t s) {
-                         const void *p = memmem(t.data() + s, t.size() - static_cast<size_t>(s), k.data(), k.size());
-                         return p ? static_cast<int32_t>(static_cast<const char *>(p) - t.data()) : -1;
+                         const void *p = memmem(t.data() + s, t.size() - static_cast<size_t>(s),
+                                                k.data(), k.size());
+                         return p ? static_cast<int32_t>(static_cast<const char *>(p) - t.data())
+                                  : -1;
                      };
                  }});
 #endif
     f.push_back({"sv::find", [](const std::string &k) -> Search {
                      return [k](const std::string &t, int32_t s) {
-                         const size_t p = std::string_view(t).find(std::string_view(k), static_cast<size_t>(s));
+                         const size_t p =
+                             std::string_view(t).find(std::string_view(k), static_cast<size_t>(s));
                          return p == std::string_view::npos ? -1 : static_cast<int32_t>(p);
                      };
                  }});
@@ -137,7 +142,8 @@ std::vector<Finder> finders()
                      return [k](const std::string &t, int32_t s) {
                          // The searcher is built per call, as a caller of a
                          // find function with this interface would have to.
-                         const std::boyer_moore_horspool_searcher<std::string::const_iterator> bmh(k.begin(), k.end());
+                         const std::boyer_moore_horspool_searcher<std::string::const_iterator> bmh(
+                             k.begin(), k.end());
                          const auto it = std::search(t.begin() + s, t.end(), bmh);
                          return it == t.end() ? -1 : static_cast<int32_t>(it - t.begin());
                      };
@@ -145,18 +151,22 @@ std::vector<Finder> finders()
     // The plain forward scan the tests take as their reference.
     f.push_back({"plain", [](const std::string &k) -> Search {
                      return [k](const std::string &t, int32_t s) {
-                         return reference::find(t.data(), k.c_str(), static_cast<int32_t>(t.size()), s);
+                         return reference::find(t.data(), k.c_str(), static_cast<int32_t>(t.size()),
+                                                s);
                      };
                  }});
 #if TARNWICK_HAVE_MEMCHR_CRATE
-    f.push_back({"crate", [](const std::string &k) -> Search {
-                     std::shared_ptr<MemchrFinder> finder(
-                         memchr_glue_new(reinterpret_cast<const unsigned char *>(k.data()), k.size()), memchr_glue_free);
-                     return [finder](const std::string &t, int32_t s) {
-                         return static_cast<int32_t>(memchr_glue_find(
-                             finder.get(), reinterpret_cast<const unsigned char *>(t.data()), t.size(), static_cast<size_t>(s)));
-                     };
-                 }});
+    f.push_back(
+        {"crate", [](const std::string &k) -> Search {
+             std::shared_ptr<MemchrFinder> finder(
+                 memchr_glue_new(reinterpret_cast<const unsigned char *>(k.data()), k.size()),
+                 memchr_glue_free);
+             return [finder](const std::string &t, int32_t s) {
+                 return static_cast<int32_t>(memchr_glue_find(
+                     finder.get(), reinterpret_cast<const unsigned char *>(t.data()), t.size(),
+                     static_cast<size_t>(s)));
+             };
+         }});
 #endif
 #if TARNWICK_HAVE_HYPERSCAN
     f.push_back({"hyperscan", [](const std::string &k) -> Search {
@@ -215,14 +225,19 @@ std::vector<double> median_seconds_each(int reps, const std::vector<std::functio
 std::string english(size_t n, uint32_t seed)
 {
     static const char *const words[] = {
-        "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be", "by",
-        "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have", "an", "had",
-        "they", "you", "were", "their", "one", "all", "we", "can", "her", "has", "there", "been", "if",
-        "more", "when", "will", "would", "who", "so", "no", "time", "people", "water", "made", "little",
-        "world", "very", "still", "number", "between", "through", "house", "country", "morning", "small",
-        "system", "question", "government", "evening", "light", "window", "market", "letter", "river",
-        "mountain", "garden", "history", "children", "something", "important", "together", "quickly",
-        "business", "knowledge", "yesterday", "beautiful", "remember", "language", "possible", "journey"};
+        "the",       "of",        "and",      "to",         "in",       "a",         "is",
+        "that",      "for",       "it",       "as",         "was",      "with",      "be",
+        "by",        "on",        "not",      "he",         "this",     "are",       "or",
+        "his",       "from",      "at",       "which",      "but",      "have",      "an",
+        "had",       "they",      "you",      "were",       "their",    "one",       "all",
+        "we",        "can",       "her",      "has",        "there",    "been",      "if",
+        "more",      "when",      "will",     "would",      "who",      "so",        "no",
+        "time",      "people",    "water",    "made",       "little",   "world",     "very",
+        "still",     "number",    "between",  "through",    "house",    "country",   "morning",
+        "small",     "system",    "question", "government", "evening",  "light",     "window",
+        "market",    "letter",    "river",    "mountain",   "garden",   "history",   "children",
+        "something", "important", "together", "quickly",    "business", "knowledge", "yesterday",
+        "beautiful", "remember",  "language", "possible",   "journey"};
     const size_t nw = sizeof words / sizeof words[0];
     std::mt19937 rng(seed);
     // Zipf-like: word i drawn with weight 1 / (i + 1).
@@ -308,8 +323,9 @@ int64_t walk(const Search &find, const std::string &text)
 
 // Every contender's search for key, each walk over text checked against
 // ours (*want); *ok turns false when one disagrees.
-std::vector<Search> prepared(const std::vector<Finder> &fs, const std::string &label, const std::string &key,
-                             const std::string &text, int64_t *want, bool *ok)
+std::vector<Search> prepared(const std::vector<Finder> &fs, const std::string &label,
+                             const std::string &key, const std::string &text, int64_t *want,
+                             bool *ok)
 {
     std::vector<Search> searches;
     for (const Finder &f : fs)
@@ -317,7 +333,8 @@ std::vector<Search> prepared(const std::vector<Finder> &fs, const std::string &l
     *want = walk(searches[0], text);
     for (size_t i = 1; i < fs.size(); ++i)
         if (walk(searches[i], text) != *want) {
-            std::printf("\n%s disagrees with ours on %s K=%zu\n", fs[i].name, label.c_str(), key.size());
+            std::printf("\n%s disagrees with ours on %s K=%zu\n", fs[i].name, label.c_str(),
+                        key.size());
             *ok = false;
         }
     return searches;
@@ -331,12 +348,16 @@ struct Row {
     double ours() const { return rate[0]; }
     double memchr() const { return rate.back(); }
     // The best of the others: every contender but ours and the ceiling.
-    size_t best() const { return static_cast<size_t>(std::max_element(rate.begin() + 1, rate.end() - 1) - rate.begin()); }
+    size_t best() const
+    {
+        return static_cast<size_t>(std::max_element(rate.begin() + 1, rate.end() - 1) -
+                                   rate.begin());
+    }
 };
 
 // Checks and times every contender on each case; false if any disagrees.
-bool run_finds(const std::vector<Finder> &fs, const std::vector<FindCase> &cases, int reps, std::vector<Row> &rows,
-               bool best_name)
+bool run_finds(const std::vector<Finder> &fs, const std::vector<FindCase> &cases, int reps,
+               std::vector<Row> &rows, bool best_name)
 {
     std::printf("%-28s %4s", "find: case", "K");
     for (const Finder &f : fs)
@@ -366,7 +387,8 @@ bool run_finds(const std::vector<Finder> &fs, const std::vector<FindCase> &cases
             row.rate.push_back(bytes / sec / 1e9);
         for (size_t i = 0; i < fs.size(); ++i)
             std::printf(" %9.2f", row.rate[i]);
-        std::printf(" %9.2f %9.2f %9.2f", row.memchr(), row.ours() / row.rate[row.best()], row.ours() / row.memchr());
+        std::printf(" %9.2f %9.2f %9.2f", row.memchr(), row.ours() / row.rate[row.best()],
+                    row.ours() / row.memchr());
         if (best_name)
             std::printf("  %s", fs[row.best()].name);
         std::printf("\n");
@@ -408,9 +430,11 @@ Grams grams(std::string_view w, size_t k)
 // occur once in its first 64 KiB, and absent ones that start like the
 // common ones (so a first-byte filter keeps stopping) but end differently.
 // `whole` is the longest text the keyword is searched in.
-std::vector<std::pair<std::string, std::string>> keywords_from(const std::string &text, const std::string &whole)
+std::vector<std::pair<std::string, std::string>> keywords_from(const std::string &text,
+                                                               const std::string &whole)
 {
-    const std::string_view w = std::string_view(text).substr(0, std::min<size_t>(text.size(), 64 * 1024));
+    const std::string_view w =
+        std::string_view(text).substr(0, std::min<size_t>(text.size(), 64 * 1024));
     std::vector<std::pair<std::string, std::string>> keys;
     auto most_common = [&](size_t k) {
         const Grams g = grams(w, k);
@@ -485,7 +509,8 @@ std::string rare_letters(size_t n, uint32_t seed)
 
 // The real-text rows: each text at its own size, its first 64 KiB and
 // repeated to `size`, with keywords taken from it.
-bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t size, int reps, const std::string &only)
+bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t size, int reps,
+              const std::string &only)
 {
     std::vector<std::pair<std::string, std::string>> texts;
     for (const char *name : {"english", "russian", "chinese", "code"}) {
@@ -501,7 +526,9 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
     };
     std::vector<Sized> sizes = {{"own size", {}}, {"64 KiB", {}}, {"repeated", {}}};
     bool ok = true;
-    std::printf("\nreal texts: GB/s, medians of %d runs; own size, first 64 KiB, repeated to %zu bytes\n\n", reps, size);
+    std::printf(
+        "\nreal texts: GB/s, medians of %d runs; own size, first 64 KiB, repeated to %zu bytes\n\n",
+        reps, size);
     for (const auto &[name, text] : texts) {
         const std::string whole = repeated(text, std::max(size, text.size()));
         std::vector<std::string> versions = {text, text.substr(0, 64 * 1024), repeated(text, size)};
@@ -530,12 +557,13 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
             log_sum += std::log(q);
             worst.emplace_back(q, &r);
         }
-        std::sort(worst.begin(), worst.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        std::printf("  %-9s geometric mean %.2f over %zu rows; lowest:", z.label, std::exp(log_sum / static_cast<double>(z.rows.size())),
-                    z.rows.size());
+        std::sort(worst.begin(), worst.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::printf("  %-9s geometric mean %.2f over %zu rows; lowest:", z.label,
+                    std::exp(log_sum / static_cast<double>(z.rows.size())), z.rows.size());
         for (size_t i = 0; i < worst.size() && i < 4; ++i)
-            std::printf("%s %s K=%zu %.2f (%s)", i ? "," : "", worst[i].second->label.c_str(), worst[i].second->k,
-                        worst[i].first, fs[worst[i].second->best()].name);
+            std::printf("%s %s K=%zu %.2f (%s)", i ? "," : "", worst[i].second->label.c_str(),
+                        worst[i].second->k, worst[i].first, fs[worst[i].second->best()].name);
         std::printf("\n");
     }
     return ok;
@@ -591,7 +619,8 @@ bool run_calls(const std::vector<Finder> &fs, int reps)
             std::printf(" %9.2f", x);
         const double best = *std::min_element(ns.begin() + 1, ns.end());
         // Speed ratios, as in the find tables: above 1 means ours is faster.
-        std::printf(" %9.2f %9.2f\n", best / ns[0], svf >= 0 ? ns[static_cast<size_t>(svf)] / ns[0] : 0.0);
+        std::printf(" %9.2f %9.2f\n", best / ns[0],
+                    svf >= 0 ? ns[static_cast<size_t>(svf)] / ns[0] : 0.0);
         if (sink == 42)
             std::printf(" ");
     }
@@ -608,8 +637,8 @@ bool run_replaces(const std::string &base, int reps)
     std::memcpy(&text[at], key.data(), key.size());
     const int32_t length = static_cast<int32_t>(text.size());
 
-    std::printf("\n%-24s %5s %11s %11s %9s %9s %9s\n", "replace: case", "R", "ours us", "memmove us",
-                "ours", "memmove", "ours/mmv");
+    std::printf("\n%-24s %5s %11s %11s %9s %9s %9s\n", "replace: case", "R", "ours us",
+                "memmove us", "ours", "memmove", "ours/mmv");
     bool ok = true;
     const struct {
         const char *label;
@@ -626,8 +655,9 @@ bool run_replaces(const std::string &base, int reps)
         char *dst = buf.data() + at + (c.r == 8 ? 0 : c.r);
         const char *src = c.r == 8 ? rep.data() : buf.data() + at + 8;
         const std::vector<double> secs = median_seconds_each(
-            reps, {[&] { p = str_replace(buf.data(), key.c_str(), rep.c_str(), length, 0, &n); },
-                   [&] { std::memmove(dst, src, tail); }},
+            reps,
+            {[&] { p = str_replace(buf.data(), key.c_str(), rep.c_str(), length, 0, &n); },
+             [&] { std::memmove(dst, src, tail); }},
             restore);
         const double ours = secs[0], mmv = secs[1];
         if (p != at || n != length - 8 + static_cast<int32_t>(c.r)) {
@@ -635,8 +665,8 @@ bool run_replaces(const std::string &base, int reps)
             ok = false;
         }
         const double moved = static_cast<double>(tail);
-        std::printf("%-24s %5zu %11.2f %11.2f %9.2f %9.2f %9.2f\n", c.label, c.r, ours * 1e6, mmv * 1e6,
-                    moved / ours / 1e9, moved / mmv / 1e9, mmv / ours);
+        std::printf("%-24s %5zu %11.2f %11.2f %9.2f %9.2f %9.2f\n", c.label, c.r, ours * 1e6,
+                    mmv * 1e6, moved / ours / 1e9, moved / mmv / 1e9, mmv / ours);
     }
     return ok;
 }
@@ -667,14 +697,16 @@ void summary(const std::vector<Finder> &fs, const std::vector<Row> &rows)
                 ++n;
             }
         if (n)
-            std::printf("  english K>=2 vs memmem: lowest %.2f, geometric mean %.2f\n", worst, std::exp(log_sum / n));
+            std::printf("  english K>=2 vs memmem: lowest %.2f, geometric mean %.2f\n", worst,
+                        std::exp(log_sum / n));
         for (const Row &r : rows)
             if (r.k >= 2 || r.label.rfind("english", 0) != 0)
                 std::printf("  %-22s K=%-4zu vs memmem %.2f\n", r.label.c_str(), r.k, vs_memmem(r));
     }
     for (const Row &r : rows)
         if ((r.label.rfind("english", 0) == 0 && r.k == 1) || r.label == "english rare first")
-            std::printf("  %-22s K=%-4zu vs memchr %.2f\n", r.label.c_str(), r.k, r.ours() / r.memchr());
+            std::printf("  %-22s K=%-4zu vs memchr %.2f\n", r.label.c_str(), r.k,
+                        r.ours() / r.memchr());
     for (const Row &r : rows)
         if (r.label == "english every 4 KiB")
             if (const Row *a = find_row(rows, "english absent", r.k))
@@ -682,7 +714,8 @@ void summary(const std::vector<Finder> &fs, const std::vector<Row> &rows)
     for (const Row &r : rows)
         if (r.k == 1000)
             if (const Row *a = find_row(rows, r.label, 64))
-                std::printf("  %-22s time K=1000 / K=64 %.2f\n", r.label.c_str(), a->ours() / r.ours());
+                std::printf("  %-22s time K=1000 / K=64 %.2f\n", r.label.c_str(),
+                            a->ours() / r.ours());
 }
 
 void pin_to_one_core()
@@ -698,7 +731,7 @@ void pin_to_one_core()
 #endif
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -721,7 +754,8 @@ int main(int argc, char **argv)
     const bool real = part == "all" || part == "real";
     const bool calls = part == "all" || part == "calls";
     if (size < 4096 || reps < 1 || !(synthetic || real || calls)) {
-        std::fprintf(stderr, "usage: tarnwick_bench [--size BYTES >= 4096] [--reps N >= 1] [--only TEXT] [--corpus DIR]"
+        std::fprintf(stderr, "usage: tarnwick_bench [--size BYTES >= 4096] [--reps N >= 1] [--only "
+                             "TEXT] [--corpus DIR]"
                              " [--part synthetic|real|calls|all]\n");
         return 2;
     }
@@ -740,11 +774,15 @@ int main(int argc, char **argv)
         std::vector<std::string> keep;  // texts the cases point at; never reallocated
         keep.reserve(8);
         for (size_t k : {1, 2, 4, 8, 16, 64})
-            cases.push_back({"english absent", &text, k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k))});
+            cases.push_back({"english absent", &text,
+                             k == 1 ? std::string("~")
+                                    : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k))});
         for (size_t k : {2, 4, 8, 16, 64})
-            cases.push_back({"english rare first", &text, absent_key(text, k, 'Q', 20 + static_cast<uint32_t>(k))});
+            cases.push_back({"english rare first", &text,
+                             absent_key(text, k, 'Q', 20 + static_cast<uint32_t>(k))});
         for (size_t k : {1, 2, 4, 8, 16, 64}) {
-            const std::string key = k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k));
+            const std::string key =
+                k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k));
             keep.push_back(planted(text, key));
             cases.push_back({"english every 4 KiB", &keep.back(), key});
         }
@@ -757,17 +795,22 @@ int main(int argc, char **argv)
         }
         for (size_t k : {64, 1000}) {
             cases.push_back({"a* with a*b", &as, std::string(k - 1, 'a') + "b"});
-            cases.push_back({"a* fail in middle", &as, std::string(k / 2 - 1, 'a') + "b" + std::string(k / 2, 'a')});
+            cases.push_back({"a* fail in middle", &as,
+                             std::string(k / 2 - 1, 'a') + "b" + std::string(k / 2, 'a')});
             // Every other position passes the first/last byte test and fails
             // half way: the case the linear-time fallback exists for.
-            cases.push_back({"(ab)* fail in middle", &abab, repeated("ab", k / 2 - 2) + "bb" + repeated("ab", k / 2)});
+            cases.push_back({"(ab)* fail in middle", &abab,
+                             repeated("ab", k / 2 - 2) + "bb" + repeated("ab", k / 2)});
         }
 
         if (!only.empty())
             cases.erase(std::remove_if(cases.begin(), cases.end(),
-                                       [&](const FindCase &c) { return c.label.find(only) == std::string::npos; }),
+                                       [&](const FindCase &c) {
+                                           return c.label.find(only) == std::string::npos;
+                                       }),
                         cases.end());
-        std::printf("GB/s, medians of %d runs; texts of %zu bytes (adversarial %zu)\n\n", reps, size, small);
+        std::printf("GB/s, medians of %d runs; texts of %zu bytes (adversarial %zu)\n\n", reps,
+                    size, small);
         std::vector<Row> rows;
         ok = run_finds(fs, cases, reps, rows, false);
         ok = run_replaces(text, reps) && ok;

@@ -7,13 +7,15 @@
 namespace {
 
 // A file that does not load leaves everything as it was and says why.
-void ReportLoadFailure(const std::string &name, const std::string &reason) {
+void ReportLoadFailure(const std::string &name, const std::string &reason)
+{
     demo::Box(demo::LoadFailedText(name, reason));
 }
 
-} // namespace
+}  // namespace
 
-void Form1::open_new_file_Click() {
+void Form1::open_new_file_Click()
+{
     CommonDialog1.Filter = "Text Format files|*.txt";
     CommonDialog1.Owner = hWnd();
     if (!CommonDialog1.ShowOpen()) {
@@ -25,7 +27,8 @@ void Form1::open_new_file_Click() {
     LoadTextFile(CommonDialog1.FileName);
 }
 
-bool Form1::LoadTextFile(const std::string &name) {
+bool Form1::LoadTextFile(const std::string &name)
+{
     std::string bytes, error;
     if (!ReadWholeFile(name, kDocumentLimit, bytes, error)) {
         ReportLoadFailure(name, error);
@@ -48,15 +51,18 @@ bool Form1::LoadTextFile(const std::string &name) {
     return true;
 }
 
-void Form1::exit_Click() {
+void Form1::exit_Click()
+{
     // Destroying the window ends the message loop and with it the program.
     DestroyWindow(hWnd());
 }
 
-void Form1::about_Click() {
+void Form1::about_Click()
+{
     demo::Box(std::string(demo::kMakerTagLine) + "\r\n" + demo::kAboutVersionLine);
 }
 
-void Form1::Label2_Click() {
+void Form1::Label2_Click()
+{
     about_Click();
 }

@@ -11,7 +11,7 @@ std::string Lowered(std::string text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void Form1::Command10_Click()
 {

@@ -21,6 +21,7 @@ void Form1::find_dll()
         return;  // any other failure: no message, no verdict
     }
     // The first line is the platform's own description of a missing file.
-    demo::Box(demo::MissingLibraryText(forms::ErrorText(ERROR_FILE_NOT_FOUND, path)), demo::kPresenceTitle);
+    demo::Box(demo::MissingLibraryText(forms::ErrorText(ERROR_FILE_NOT_FOUND, path)),
+              demo::kPresenceTitle);
     dll_found = 0;
 }

@@ -40,7 +40,8 @@ const CommandRoute kCommandRoutes[] = {
 };
 
 // The mouse button and shift state of a mouse message, as MouseDown gets them.
-int MouseButton(UINT message) {
+int MouseButton(UINT message)
+{
     switch (message) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK: return 2;
@@ -51,20 +52,24 @@ int MouseButton(UINT message) {
 }
 
 // Whether a WM_GETDLGCODE asks about the key-down of `key`.
-bool AsksAboutKeyDown(LPARAM lparam, WPARAM key) {
+bool AsksAboutKeyDown(LPARAM lparam, WPARAM key)
+{
     const MSG *msg = reinterpret_cast<const MSG *>(lparam);
     return msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == key;
 }
 
-int ShiftState(WPARAM keys) {
+int ShiftState(WPARAM keys)
+{
     return ((keys & MK_SHIFT) != 0 ? 1 : 0) | ((keys & MK_CONTROL) != 0 ? 2 : 0) |
            (GetKeyState(VK_MENU) < 0 ? 4 : 0);
 }
 
-} // namespace
+}  // namespace
 
-bool Form1::Create() {
-    if (!CreateForm(demo::kStartCaption, kClientArea, IDM_MAIN, IDA_MAIN, IDI_TARNWICK, kFormStyle)) return false;
+bool Form1::Create()
+{
+    if (!CreateForm(demo::kStartCaption, kClientArea, IDM_MAIN, IDA_MAIN, IDI_TARNWICK, kFormStyle))
+        return false;
     KeyPreview = true;
 
     const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
@@ -81,26 +86,51 @@ bool Form1::Create() {
     };
     // In tab order: creation order is the order the Tab key follows.
     const Design designs[] = {
-        {&Label1, WC_STATICA, "Label1", SS_LEFT | SS_NOPREFIX, 0, IDC_LABEL1, {5670, 5100, 615, 285}},
+        {&Label1,
+         WC_STATICA,
+         "Label1",
+         SS_LEFT | SS_NOPREFIX,
+         0,
+         IDC_LABEL1,
+         {5670, 5100, 615, 285}},
         {&Text2, WC_EDITA, "", edit | ES_CENTER, WS_EX_CLIENTEDGE, IDC_TEXT2, {0, 4680, 6285, 390}},
-        {&Command10, WC_BUTTONA, "&FIND", WS_TABSTOP | BS_OWNERDRAW, 0, IDC_COMMAND10, {0, 5115, 1695, 300}},
+        {&Command10,
+         WC_BUTTONA,
+         "&FIND",
+         WS_TABSTOP | BS_OWNERDRAW,
+         0,
+         IDC_COMMAND10,
+         {0, 5115, 1695, 300}},
         {&Command11, WC_BUTTONA, "REPLACE way &1", button, 0, IDC_COMMAND11, {0, 5430, 1695, 300}},
         {&Text3, WC_EDITA, "", edit, WS_EX_CLIENTEDGE, IDC_TEXT3, {1800, 5115, 3660, 345}},
         {&Text4, WC_EDITA, "", edit, WS_EX_CLIENTEDGE, IDC_TEXT4, {1800, 6000, 3660, 330}},
         {&Check10, WC_BUTTONA, "Case sensitive", check, 0, IDC_CHECK10, {1845, 5640, 1380, 195}},
         {&Check11, WC_BUTTONA, "Replace ALL !!", check, 0, IDC_CHECK11, {4050, 5610, 1410, 225}},
-        {&Text1, WC_EDITA, "",
-         WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL | ES_NOHIDESEL |
-             ES_WANTRETURN,
-         WS_EX_CLIENTEDGE, IDC_TEXT1, {0, 0, 6270, 4650}},
+        {&Text1,
+         WC_EDITA,
+         "",
+         WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL |
+             ES_NOHIDESEL | ES_WANTRETURN,
+         WS_EX_CLIENTEDGE,
+         IDC_TEXT1,
+         {0, 0, 6270, 4650}},
         {&Command1, WC_BUTTONA, "REPLACE way &2", button, 0, IDC_COMMAND1, {0, 5730, 1695, 285}},
         {&Command4, WC_BUTTONA, "REPLACE way &3", button, 0, IDC_COMMAND4, {0, 6030, 1695, 285}},
-        {&Label2, WC_STATICA, "Q7", SS_CENTER | SS_NOTIFY | SS_NOPREFIX, 0, IDC_LABEL2, {5520, 5400, 735, 675}},
+        {&Label2,
+         WC_STATICA,
+         "Q7",
+         SS_CENTER | SS_NOTIFY | SS_NOPREFIX,
+         0,
+         IDC_LABEL2,
+         {5520, 5400, 735, 675}},
     };
     for (const Design &d : designs) {
-        if (!CreateControl(*d.control, d.window_class, d.caption, d.style, d.ex_style, d.id, d.place)) return false;
+        if (!CreateControl(*d.control, d.window_class, d.caption, d.style, d.ex_style, d.id,
+                           d.place))
+            return false;
     }
-    if (!Subclass(Text1, IDC_TEXT1) || !Subclass(Text3, IDC_TEXT3) || !Subclass(Command4, IDC_COMMAND4))
+    if (!Subclass(Text1, IDC_TEXT1) || !Subclass(Text3, IDC_TEXT3) ||
+        !Subclass(Command4, IDC_COMMAND4))
         return false;
 
     status_font_ = forms::CreatePointFont("Arial", 11.25, FW_BOLD, dpi());
@@ -110,7 +140,9 @@ bool Form1::Create() {
     if (logo_font_.get() != nullptr && forms::IsStandInFont(logo_font_.get(), "Arial Black"))
         logo_font_ = forms::CreatePointFont("Arial Black", 24, FW_BOLD, dpi());
     status_brush_ = CreateSolidBrush(kLightYellow);
-    if (status_font_.get() == nullptr || logo_font_.get() == nullptr || status_brush_.get() == nullptr) return false;
+    if (status_font_.get() == nullptr || logo_font_.get() == nullptr ||
+        status_brush_.get() == nullptr)
+        return false;
     SendMessageA(Text2.hWnd(), WM_SETFONT, reinterpret_cast<WPARAM>(status_font_.get()), FALSE);
     SendMessageA(Label2.hWnd(), WM_SETFONT, reinterpret_cast<WPARAM>(logo_font_.get()), FALSE);
 
@@ -124,7 +156,8 @@ bool Form1::Create() {
     return true;
 }
 
-LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (message) {
     case WM_COMMAND: {
         // One command path: buttons, notifications, menu items and
@@ -132,7 +165,8 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         const int id = LOWORD(wparam), code = HIWORD(wparam);
         const bool from_menu = lparam == 0 && (code == 0 || code == 1);
         for (const CommandRoute &route : kCommandRoutes) {
-            if (route.id == id && (route.code == kMenu ? from_menu : !from_menu && route.code == code)) {
+            if (route.id == id &&
+                (route.code == kMenu ? from_menu : !from_menu && route.code == code)) {
                 (this->*route.handler)();
                 return 0;
             }
@@ -157,13 +191,13 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             return reinterpret_cast<LRESULT>(status_brush_.get());
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return FormBase::HandleMessage(message, wparam, lparam);
 }
 
-LRESULT Form1::ControlMessage(HWND control, int id, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Form1::ControlMessage(HWND control, int id, UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (id) {
     case IDC_TEXT1: return Text1Message(control, message, wparam, lparam);
     case IDC_TEXT3: return Text3Message(control, message, wparam, lparam);
@@ -174,13 +208,15 @@ LRESULT Form1::ControlMessage(HWND control, int id, UINT message, WPARAM wparam,
 
 // The document box: KeyUp and Click after the box has acted, so they see
 // the caret where the key or click left it; Tab leaves the box.
-LRESULT Form1::Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Form1::Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (message) {
     case WM_GETDLGCODE: {
         // A multi-line edit claims every key, Tab included; hand Tab and
         // Shift+Tab to the dialog manager so the tab order passes through.
         const LRESULT code = DefControlProc(control, message, wparam, lparam);
-        if (!AsksAboutKeyDown(lparam, VK_TAB) || GetKeyState(VK_CONTROL) < 0) return code;
+        if (!AsksAboutKeyDown(lparam, VK_TAB) || GetKeyState(VK_CONTROL) < 0)
+            return code;
         return code & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
     }
     case WM_KEYUP:
@@ -199,19 +235,22 @@ LRESULT Form1::Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lp
 }
 
 // The keyword box: KeyPress sees each character before the box does.
-LRESULT Form1::Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Form1::Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (message) {
     case WM_GETDLGCODE: {
         // Enter and Escape would go to the dialog manager as OK and Cancel;
         // keep them, so that they reach the box as characters.
         const LRESULT code = DefControlProc(control, message, wparam, lparam);
-        const bool keep = AsksAboutKeyDown(lparam, VK_RETURN) || AsksAboutKeyDown(lparam, VK_ESCAPE);
+        const bool keep =
+            AsksAboutKeyDown(lparam, VK_RETURN) || AsksAboutKeyDown(lparam, VK_ESCAPE);
         return keep ? code | DLGC_WANTMESSAGE : code;
     }
     case WM_CHAR: {
         int key_ascii = static_cast<int>(wparam);
         Text3_KeyPress(key_ascii);
-        if (key_ascii == 0) return 0;  // the handler swallowed the key
+        if (key_ascii == 0)
+            return 0;  // the handler swallowed the key
         return DefControlProc(control, message, static_cast<WPARAM>(key_ascii), lparam);
     }
     default: return DefControlProc(control, message, wparam, lparam);
@@ -221,7 +260,8 @@ LRESULT Form1::Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lp
 // REPLACE way 3: MouseDown with the pointer's position in twips, for any
 // mouse button.  BM_CLICK (an access key, for instance) fakes a left press
 // at 0, 0; that is no mouse press.
-LRESULT Form1::Command4Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Form1::Command4Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (message) {
     case BM_CLICK: {
         keyboard_click_ = true;
@@ -245,13 +285,16 @@ LRESULT Form1::Command4Message(HWND control, UINT message, WPARAM wparam, LPARAM
     }
 }
 
-void Form1::UpdateCaretLabel() {
+void Form1::UpdateCaretLabel()
+{
     Label1.SetCaption(demo::NumberText(Text1.SelStart()));
 }
 
-bool Form1::ReplaceMayStart() {
+bool Form1::ReplaceMayStart()
+{
     find_dll();
-    if (dll_found == 0) return false;
+    if (dll_found == 0)
+        return false;
     if (Text3.Text().empty() || Text4.Text().empty()) {
         demo::Box(demo::kBoxEmptyText);
         return false;
@@ -259,31 +302,38 @@ bool Form1::ReplaceMayStart() {
     return true;
 }
 
-void Form1::BeginSearch() {
-    if (new_search != 0) next_start = 0;
+void Form1::BeginSearch()
+{
+    if (new_search != 0)
+        next_start = 0;
     new_search = 0;
 }
 
-void Form1::Form_Load() {
+void Form1::Form_Load()
+{
     new_search = -1;
     crlf = "\r\n";
 }
 
-void Form1::Text1_KeyUp() {
+void Form1::Text1_KeyUp()
+{
     UpdateCaretLabel();
 }
 
-void Form1::Text1_Click() {
+void Form1::Text1_Click()
+{
     UpdateCaretLabel();
 }
 
-void Form1::Text3_GotFocus() {
+void Form1::Text3_GotFocus()
+{
     Command10.SetCaption(demo::kFindCaption);
     Command4.SetCaption(demo::kWay3Caption);
     new_search = -1;
 }
 
-void Form1::Text3_KeyPress(int &) {
+void Form1::Text3_KeyPress(int &)
+{
     // Runs before the key takes effect: the text as it stood before it.
     Text2.SetText(Text3.TextLength() != 0 ? demo::kReadyText : "");
 }

@@ -19,26 +19,26 @@ public:
     ~Form1() override { DestroyForm(); }
 
     // Controls, by their names on the form.
-    forms::TextBox Text1;        // document box
-    forms::TextBox Text2;        // status line
-    forms::TextBox Text3;        // keyword box
-    forms::TextBox Text4;        // replacement box
+    forms::TextBox Text1;            // document box
+    forms::TextBox Text2;            // status line
+    forms::TextBox Text3;            // keyword box
+    forms::TextBox Text4;            // replacement box
     forms::CommandButton Command10;  // FIND
     forms::CommandButton Command11;  // REPLACE way 1
     forms::CommandButton Command1;   // REPLACE way 2
     forms::CommandButton Command4;   // REPLACE way 3
-    forms::CheckBox Check10;     // Case sensitive
-    forms::CheckBox Check11;     // Replace ALL !!
-    forms::Label Label1;         // caret label
-    forms::Label Label2;         // logo label
+    forms::CheckBox Check10;         // Case sensitive
+    forms::CheckBox Check11;         // Replace ALL !!
+    forms::Label Label1;             // caret label
+    forms::Label Label2;             // logo label
     forms::CommonDialog CommonDialog1;
 
     // Search state shared by the find and replace commands.
-    int32_t new_search = 0;  // -1: the next search starts at position 0
-    int32_t next_start = 0;  // where the next search begins
-    int32_t found_pos = 0;   // result of the last search, -1 for none
-    int32_t dll_found = 0;   // outcome of the last presence check
-    std::string crlf;        // line break the file loader appends
+    int32_t new_search = 0;    // -1: the next search starts at position 0
+    int32_t next_start = 0;    // where the next search begins
+    int32_t found_pos = 0;     // result of the last search, -1 for none
+    int32_t dll_found = 0;     // outcome of the last presence check
+    std::string crlf;          // line break the file loader appends
     int32_t pressed_half = 0;  // 1 left (YES), 2 right (NO), 0 no press yet
 
     // Creates the window with its designed controls and runs Form_Load.
@@ -81,7 +81,8 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
-    LRESULT ControlMessage(HWND control, int id, UINT message, WPARAM wparam, LPARAM lparam) override;
+    LRESULT ControlMessage(HWND control, int id, UINT message, WPARAM wparam,
+                           LPARAM lparam) override;
 
 private:
     // What every replace command does first: the presence check, then the

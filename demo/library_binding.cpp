@@ -89,4 +89,4 @@ StrReplaceFn LibraryBinding::StrReplace()
     return str_replace_;
 }
 
-} // namespace demo
+}  // namespace demo

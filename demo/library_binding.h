@@ -50,4 +50,4 @@ private:
     StrReplaceFn str_replace_ = nullptr;
 };
 
-} // namespace demo
+}  // namespace demo

@@ -5,18 +5,21 @@
 
 namespace {
 
-int ReportStartupFailure(const char *what) {
+int ReportStartupFailure(const char *what)
+{
     const unsigned long error = GetLastError();
-    MessageBoxA(nullptr, (std::string(what) + "\r\n" + forms::ErrorText(error)).c_str(), demo::kDemoTitle,
-                MB_OK | MB_ICONERROR);
+    MessageBoxA(nullptr, (std::string(what) + "\r\n" + forms::ErrorText(error)).c_str(),
+                demo::kDemoTitle, MB_OK | MB_ICONERROR);
     return 1;
 }
 
-} // namespace
+}  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command)
+{
     Form1 form;
-    if (!form.Create()) return ReportStartupFailure("Couldn't create the main window.");
+    if (!form.Create())
+        return ReportStartupFailure("Couldn't create the main window.");
     form.Show(show_command);
 
     // Accelerators first, then the dialog manager's keys, then
@@ -24,8 +27,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command) {
     MSG msg;
     for (;;) {
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == 0) break;
-        if (got == -1) return ReportStartupFailure("The message loop failed.");
+        if (got == 0)
+            break;
+        if (got == -1)
+            return ReportStartupFailure("The message loop failed.");
         forms::ProcessMessage(msg);
     }
     return static_cast<int>(msg.wParam);

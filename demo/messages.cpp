@@ -33,7 +33,8 @@ std::string LoadFailedText(const std::string &name, const std::string &reason)
 
 std::string NulByteReason(size_t position)
 {
-    return "It holds a NUL byte (at byte " + std::to_string(position) + "); only text files can be loaded.";
+    return "It holds a NUL byte (at byte " + std::to_string(position) +
+           "); only text files can be loaded.";
 }
 
 std::string OpenDialogFailedText(unsigned long error)
@@ -56,4 +57,4 @@ void Box(const std::string &text, const char *title)
     forms::MsgBox(text, kDemoBoxStyle, title);
 }
 
-} // namespace demo
+}  // namespace demo

@@ -67,4 +67,4 @@ std::string ChangesText(int32_t count);
 // Shows a demo message box: modal, exclamation icon, OK only.
 void Box(const std::string &text, const char *title = kDemoTitle);
 
-} // namespace demo
+}  // namespace demo

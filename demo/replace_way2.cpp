@@ -17,7 +17,8 @@ void Form1::Command1_Click()
 
     // Always case-sensitive: the check box plays no part here.
     if (Check11.Value() == 1) {
-        const demo::Rewrite run = demo::RewriteAll(str_replace, Text1.Text(), keyword, replacement, next_start);
+        const demo::Rewrite run =
+            demo::RewriteAll(str_replace, Text1.Text(), keyword, replacement, next_start);
         found_pos = -1;
         next_start = 0;
         Text2.SetText(demo::ChangesText(run.changes));
@@ -27,7 +28,8 @@ void Form1::Command1_Click()
         return;
     }
 
-    const demo::Rewrite one = demo::RewriteOne(str_replace, Text1.Text(), keyword, replacement, next_start);
+    const demo::Rewrite one =
+        demo::RewriteOne(str_replace, Text1.Text(), keyword, replacement, next_start);
     Text1.SetText(one.text);
     if (one.out_of_room) {
         // Not made: the search state stays, the same click meets the same match.

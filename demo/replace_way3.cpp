@@ -16,7 +16,7 @@ double RoundHalfEven(double x)
     return down;
 }
 
-} // namespace
+}  // namespace
 
 void Form1::Command4_MouseDown(int /*Button*/, int /*Shift*/, float X, float /*Y*/)
 {
@@ -59,7 +59,8 @@ void Form1::Command4_Click()
     // Always case-sensitive, one match at a time.
     const std::string text = Text1.Text();
     const std::string keyword = Text3.Text();
-    found_pos = str_find(text.c_str(), keyword.c_str(), static_cast<int32_t>(text.size()), next_start);
+    found_pos =
+        str_find(text.c_str(), keyword.c_str(), static_cast<int32_t>(text.size()), next_start);
     if (found_pos < 0) {
         Command4.SetCaption(demo::kWay3Caption);
         Text2.SetText(demo::kDoneText);

@@ -3,25 +3,25 @@
 // manager sends to the window for Enter and Escape.
 #pragma once
 
-#define IDI_TARNWICK        1
-#define IDM_MAIN            100
-#define IDA_MAIN            101
+#define IDI_TARNWICK 1
+#define IDM_MAIN 100
+#define IDA_MAIN 101
 
 // Menu commands.
-#define IDM_OPEN_NEW_FILE   200
-#define IDM_EXIT            201
-#define IDM_ABOUT           202
+#define IDM_OPEN_NEW_FILE 200
+#define IDM_EXIT 201
+#define IDM_ABOUT 202
 
 // Controls of Form1.
-#define IDC_TEXT1           1001
-#define IDC_TEXT2           1002
-#define IDC_TEXT3           1003
-#define IDC_TEXT4           1004
-#define IDC_COMMAND10       1010
-#define IDC_COMMAND11       1011
-#define IDC_COMMAND1        1012
-#define IDC_COMMAND4        1013
-#define IDC_CHECK10         1020
-#define IDC_CHECK11         1021
-#define IDC_LABEL1          1030
-#define IDC_LABEL2          1031
+#define IDC_TEXT1 1001
+#define IDC_TEXT2 1002
+#define IDC_TEXT3 1003
+#define IDC_TEXT4 1004
+#define IDC_COMMAND10 1010
+#define IDC_COMMAND11 1011
+#define IDC_COMMAND1 1012
+#define IDC_COMMAND4 1013
+#define IDC_CHECK10 1020
+#define IDC_CHECK11 1021
+#define IDC_LABEL1 1030
+#define IDC_LABEL2 1031

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
-bool ReadWholeFile(const std::string &path, size_t limit, std::string &bytes, std::string &error) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+bool ReadWholeFile(const std::string &path, size_t limit, std::string &bytes, std::string &error)
+{
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = forms::ErrorText(GetLastError(), path);
         return false;
@@ -18,7 +20,8 @@ bool ReadWholeFile(const std::string &path, size_t limit, std::string &bytes, st
     if (!GetFileSizeEx(file, &size)) {
         error = forms::ErrorText(GetLastError(), path);
     } else if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        error = "The file is too large: the document box holds " + std::to_string(limit) + " characters at most.";
+        error = "The file is too large: the document box holds " + std::to_string(limit) +
+                " characters at most.";
     } else {
         bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
         size_t done = 0;
@@ -42,31 +45,37 @@ bool ReadWholeFile(const std::string &path, size_t limit, std::string &bytes, st
     return ok;
 }
 
-std::string DocumentFromFileBytes(std::string_view bytes) {
+std::string DocumentFromFileBytes(std::string_view bytes)
+{
     // First pass: the exact size, so the text is built without regrowth.
     size_t lines = 0, content = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
         if (c == '\r' || c == '\n') {
             ++lines;
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
         } else {
             ++content;
         }
     }
     const bool open_last_line = !bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n';
-    if (open_last_line) ++lines;
+    if (open_last_line)
+        ++lines;
 
     std::string text;
     text.reserve(content + 2 * lines);
     size_t line_start = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
-        if (c != '\r' && c != '\n') continue;
+        if (c != '\r' && c != '\n')
+            continue;
         text.append(bytes.substr(line_start, i - line_start)).append("\r\n");
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
         line_start = i + 1;
     }
-    if (open_last_line) text.append(bytes.substr(line_start)).append("\r\n");
+    if (open_last_line)
+        text.append(bytes.substr(line_start)).append("\r\n");
     return text;
 }

@@ -28,8 +28,8 @@ class WindowedRun {
 public:
     WindowedRun(StrReplaceFn str_replace, const std::string &document, const std::string &keyword,
                 const std::string &replacement, int32_t start)
-        : str_replace_(str_replace), document_(document), keyword_(keyword), replacement_(replacement),
-          room_left_(kGrowthRoom), lead_(start)
+        : str_replace_(str_replace), document_(document), keyword_(keyword),
+          replacement_(replacement), room_left_(kGrowthRoom), lead_(start)
     {
         output_.reserve(document.size());
     }
@@ -46,15 +46,16 @@ public:
             TakeStretch();
             int32_t new_length = 0;
             const int32_t p = str_replace_(window_.data(), keyword_.c_str(), replacement_.c_str(),
-                                           static_cast<int32_t>(window_length_), static_cast<int32_t>(lead_),
-                                           &new_length);
+                                           static_cast<int32_t>(window_length_),
+                                           static_cast<int32_t>(lead_), &new_length);
             if (p < 0) {
                 if (next_ == document_.size())
                     break;  // the window held the rest of the text
                 PassOverNoMatch();
                 continue;
             }
-            const long long growth = static_cast<long long>(new_length) - static_cast<long long>(window_length_);
+            const long long growth =
+                static_cast<long long>(new_length) - static_cast<long long>(window_length_);
             if (growth > room_left_) {
                 Undo(static_cast<size_t>(p));
                 result.out_of_room = true;
@@ -89,10 +90,12 @@ private:
         const size_t want = stretch_ + keyword_.size();
         const long long ahead = static_cast<long long>(window_length_) - lead_;
         const size_t missing = ahead <= 0 ? want
-                               : ahead < static_cast<long long>(want) ? want - static_cast<size_t>(ahead)
-                                                                       : 0;
+                               : ahead < static_cast<long long>(want)
+                                   ? want - static_cast<size_t>(ahead)
+                                   : 0;
         const size_t take = std::min(missing, document_.size() - next_);
-        const size_t growth = replacement_.size() > keyword_.size() ? replacement_.size() - keyword_.size() : 0;
+        const size_t growth =
+            replacement_.size() > keyword_.size() ? replacement_.size() - keyword_.size() : 0;
         if (window_.size() < window_length_ + take + growth + 1)
             window_.resize(window_length_ + take + growth + 1);
         std::memcpy(window_.data() + window_length_, document_.data() + next_, take);
@@ -105,8 +108,8 @@ private:
     // search's start, is final.
     void PassOverNoMatch()
     {
-        const long long keep_from = static_cast<long long>(window_length_) -
-                                    static_cast<long long>(keyword_.size()) + 1;
+        const long long keep_from =
+            static_cast<long long>(window_length_) - static_cast<long long>(keyword_.size()) + 1;
         const long long final_end = std::max(lead_, std::max(keep_from, 0LL));
         const size_t n = std::min(static_cast<size_t>(final_end), window_length_);
         lead_ = final_end;
@@ -135,16 +138,16 @@ private:
     const std::string &document_;
     const std::string &keyword_;
     const std::string &replacement_;
-    std::string output_;         // the final text, in front of the window
-    std::vector<char> window_;   // the text from the output's end on, then room
-    size_t window_length_ = 0;   // the text in window_
-    size_t next_ = 0;            // the first document byte not yet taken into the window
-    long long room_left_;        // how much more the text may grow
-    long long lead_;             // where the next search starts, from the window's start
+    std::string output_;        // the final text, in front of the window
+    std::vector<char> window_;  // the text from the output's end on, then room
+    size_t window_length_ = 0;  // the text in window_
+    size_t next_ = 0;           // the first document byte not yet taken into the window
+    long long room_left_;       // how much more the text may grow
+    long long lead_;            // where the next search starts, from the window's start
     size_t stretch_ = kFirstStretch;
 };
 
-} // namespace
+}  // namespace
 
 Rewrite RewriteAll(StrReplaceFn str_replace, const std::string &document,
                    const std::string &keyword, const std::string &replacement, int32_t start)
@@ -160,4 +163,4 @@ Rewrite RewriteOne(StrReplaceFn str_replace, const std::string &document,
     return WindowedRun(str_replace, document, keyword, replacement, start).Run(1);
 }
 
-} // namespace demo
+}  // namespace demo

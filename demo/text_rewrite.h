@@ -26,4 +26,4 @@ Rewrite RewriteAll(StrReplaceFn str_replace, const std::string &document,
 Rewrite RewriteOne(StrReplaceFn str_replace, const std::string &document,
                    const std::string &keyword, const std::string &replacement, int32_t start);
 
-} // namespace demo
+}  // namespace demo

@@ -5,7 +5,7 @@
 #include "kernels.h"
 
 #if !defined(__AVX2__)
-#  error "avx2.cpp must be compiled with -mavx2"
+#error "avx2.cpp must be compiled with -mavx2"
 #endif
 
 namespace tarnwick {
@@ -26,4 +26,4 @@ void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n)
     move_vectors<Avx2>(dst, src, n);
 }
 
-} // namespace tarnwick
+}  // namespace tarnwick

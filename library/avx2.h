@@ -16,6 +16,6 @@ int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned c
                              const Probe &probe, int bytes, int32_t *resume);
 void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n);
 
-} // namespace tarnwick
+}  // namespace tarnwick
 
 #endif

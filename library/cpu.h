@@ -17,14 +17,14 @@
 #include <stdint.h>
 
 #if !defined(_WIN32) && defined(__has_include)
-#  if __has_include(<sys/platform/x86.h>)
+#if __has_include(<sys/platform/x86.h>)
 // The header is C: its inline helpers return _Bool, which g++ takes as an
 // extension and clang++ does not.
-#    define _Bool bool
-#    include <sys/platform/x86.h>
-#    undef _Bool
-#    define TARNWICK_GLIBC_CPU_FEATURES 1
-#  endif
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#define TARNWICK_GLIBC_CPU_FEATURES 1
+#endif
 #endif
 
 namespace tarnwick {
@@ -51,6 +51,6 @@ inline bool wide_vectors_allowed()
 #endif
 }
 
-} // namespace tarnwick
+}  // namespace tarnwick
 
 #endif

@@ -32,7 +32,7 @@ struct Probe {
     int32_t a, b, c, d;
 };
 
-} // namespace tarnwick
+}  // namespace tarnwick
 
 namespace {
 
@@ -41,9 +41,9 @@ namespace {
 // the loop; as a call it leaves the loop clean.  Elsewhere inline: as a
 // call it costs a dense walk (a match every few bytes) a closure per call.
 #if defined(__i386__)
-#  define verify_placement __attribute__((noinline))
+#define verify_placement __attribute__((noinline))
 #else
-#  define verify_placement __attribute__((always_inline))
+#define verify_placement __attribute__((always_inline))
 #endif
 
 // First index of c in s[0 .. n-1], or -1.  Needs n >= V::width.
@@ -96,13 +96,15 @@ inline int32_t mismatch(const u8 *a, const u8 *b, int32_t from, int32_t k)
     int32_t i = from;
     if (k - i >= 16) {
         for (; k - i >= 16; i += 16) {
-            const uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(a + i), Sse2::load(b + i))) ^ Sse2::all;
+            const uint32_t m =
+                Sse2::mask(Sse2::eq(Sse2::load(a + i), Sse2::load(b + i))) ^ Sse2::all;
             if (m)
                 return i + static_cast<int32_t>(lowest_bit(m));
         }
         // The last 16 bytes overlap some that matched already.
         if (i < k) {
-            const uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(a + k - 16), Sse2::load(b + k - 16))) ^ Sse2::all;
+            const uint32_t m =
+                Sse2::mask(Sse2::eq(Sse2::load(a + k - 16), Sse2::load(b + k - 16))) ^ Sse2::all;
             if (m)
                 return k - 16 + static_cast<int32_t>(lowest_bit(m));
         }
@@ -146,8 +148,8 @@ constexpr int32_t crowd_spacing_log2[3] = {11, 10, 10};
 // may be on offer (Bytes 1; Bytes 2 and 3 unless the next offset is -1).
 // Needs n - k + 1 >= V::width candidates.
 template <class V, int Bytes>
-int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const tarnwick::Probe &probe,
-                        int32_t *resume)
+int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
+                        const tarnwick::Probe &probe, int32_t *resume)
 {
     static_assert(Bytes >= 1 && Bytes <= 4, "one to four bytes");
     using reg = typename V::reg;
@@ -188,7 +190,8 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const 
         else
             return V::mask(candidates(p)) | V::mask(candidates(p + w)) << w;
     };
-    const bool may_crowd = Bytes == 1 || (Bytes == 2 && probe.c != -1) || (Bytes == 3 && probe.d != -1);
+    const bool may_crowd =
+        Bytes == 1 || (Bytes == 2 && probe.c != -1) || (Bytes == 3 && probe.d != -1);
     int64_t spent = 0;  // bytes compared while verifying (64 bits: the budget grows 4 per byte)
     int32_t tried = 0;  // candidates verified
     // Verifies the candidates in m (bit i: position base + i), lowest
@@ -196,7 +199,8 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const 
     const auto verify = [&](int32_t base, uint32_t m) verify_placement {
         for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
-            if (may_crowd && ++tried > crowd_start[Bytes - 1] + (p >> crowd_spacing_log2[Bytes - 1])) {
+            if (may_crowd &&
+                ++tried > crowd_start[Bytes - 1] + (p >> crowd_spacing_log2[Bytes - 1])) {
                 *resume = p;
                 return tarnwick::crowded;
             }
@@ -251,8 +255,8 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k, const 
 
 // find_candidates testing as many bytes as asked: 1 to 4.
 template <class V>
-int32_t find_testing_bytes(const u8 *s, int32_t n, const u8 *key, int32_t k, const tarnwick::Probe &probe,
-                           int bytes, int32_t *resume)
+int32_t find_testing_bytes(const u8 *s, int32_t n, const u8 *key, int32_t k,
+                           const tarnwick::Probe &probe, int bytes, int32_t *resume)
 {
     if (bytes == 1)
         return find_candidates<V, 1>(s, n, key, k, probe, resume);
@@ -310,6 +314,6 @@ void move_vectors(u8 *dst, const u8 *src, int32_t n)
     V::store(dst, head);
 }
 
-} // namespace
+}  // namespace
 
 #endif

@@ -140,7 +140,8 @@ inline int32_t rarest_besides(const Probe &probe, int used, const u8 *key, int32
     for (int32_t i = 0; i < span; ++i) {
         const int32_t r = byte_rank[key[i]];
         const bool other = r != ra && r != rb && r != rc;
-        const uint32_t v = other ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
+        const uint32_t v =
+            other ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
         best = v < best ? v : best;
     }
     return best == 0xffffffffu ? -1 : static_cast<int32_t>(best & 0xffffu);
@@ -175,7 +176,8 @@ int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &
     const int32_t last = n - k;  // highest position a match can start at
     if (n < w) {
         for (int32_t p = from; p <= last; ++p)
-            if (s[p + probe.a] == key[probe.a] && s[p + probe.b] == key[probe.b] && mismatch(s + p, key, 0, k) == k)
+            if (s[p + probe.a] == key[probe.a] && s[p + probe.b] == key[probe.b] &&
+                mismatch(s + p, key, 0, k) == k)
                 return p;
         return -1;
     }
@@ -188,7 +190,8 @@ int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &
         if (count < w) {
             // The shift stays below 16: from + j <= last + j < n.
             const int32_t at = from + j < n - w ? from + j : n - w;
-            return Sse2::mask(Sse2::eq(Sse2::load(s + at), kj)) >> (from + j - at) & ((1u << count) - 1);
+            return Sse2::mask(Sse2::eq(Sse2::load(s + at), kj)) >> (from + j - at) &
+                   ((1u << count) - 1);
         }
         uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(s + from + j), kj));
         if (Few > w && count > w)
@@ -204,8 +207,8 @@ int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &
 }
 
 // The prefilter as wide as allowed; as find_candidates in kernels.h.
-int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe, int bytes,
-                               int32_t *resume)
+int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe,
+                               int bytes, int32_t *resume)
 {
     if (n - k + 1 >= 32 && tarnwick::wide_vectors_allowed())
         return tarnwick::find_candidates_avx2(s, n, key, k, probe, bytes, resume);
@@ -215,7 +218,8 @@ int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k,
 // find_key past the first 16 candidates of a text with more than 32
 // (find_key).  Out of line: its locals would cost every call the saving of
 // more registers and a larger frame, also the calls answered before it.
-__attribute__((noinline)) int32_t find_key_past_few(const u8 *s, int32_t n, const u8 *key, int32_t k)
+__attribute__((noinline)) int32_t find_key_past_few(const u8 *s, int32_t n, const u8 *key,
+                                                    int32_t k)
 {
     const Probe ends{0, k - 1, -2, -2};
     const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
@@ -317,7 +321,8 @@ inline void copy_forward(u8 *dst, const u8 *src, int32_t n)
 
 // str_find's checks and search; *k receives the keyword's length, so that
 // str_replace need not measure it a second time.
-int32_t find_checked(const char *text, const char *keyword, int32_t length, int32_t start, int32_t *k)
+int32_t find_checked(const char *text, const char *keyword, int32_t length, int32_t start,
+                     int32_t *k)
 {
     // Calls that break the caller's obligations (negative start, null
     // pointers) answer -1 rather than reading outside the caller's memory.
@@ -330,22 +335,24 @@ int32_t find_checked(const char *text, const char *keyword, int32_t length, int3
 
     const u8 *s = reinterpret_cast<const u8 *>(text) + start;
     const u8 *key = reinterpret_cast<const u8 *>(keyword);
-    const int32_t p = *k == 1 ? find_byte_widest(s, length - start, key[0]) : find_key(s, length - start, key, *k);
+    const int32_t p = *k == 1 ? find_byte_widest(s, length - start, key[0])
+                              : find_key(s, length - start, key, *k);
     return p < 0 ? -1 : start + p;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
-str_find(const char *text, const char *keyword, int32_t length, int32_t start)
+extern "C" TARNWICK32_API int32_t TARNWICK32_CALL str_find(const char *text, const char *keyword,
+                                                           int32_t length, int32_t start)
 {
     int32_t k;
     return find_checked(text, keyword, length, start, &k);
 }
 
-extern "C" TARNWICK32_API int32_t TARNWICK32_CALL
-str_replace(char *text, const char *keyword, const char *replacement,
-            int32_t length, int32_t start, int32_t *new_length)
+extern "C" TARNWICK32_API int32_t TARNWICK32_CALL str_replace(char *text, const char *keyword,
+                                                              const char *replacement,
+                                                              int32_t length, int32_t start,
+                                                              int32_t *new_length)
 {
     if (replacement == nullptr || new_length == nullptr)
         return -1;

@@ -22,15 +22,15 @@
 #include <stdint.h>
 
 #if defined(_WIN32) && !defined(_WIN64)
-#  define TARNWICK32_CALL __stdcall
+#define TARNWICK32_CALL __stdcall
 #else
-#  define TARNWICK32_CALL
+#define TARNWICK32_CALL
 #endif
 
 #if defined(_WIN32)
-#  define TARNWICK32_API /* exported through tarnwick32.def, by decorated name */
+#define TARNWICK32_API /* exported through tarnwick32.def, by decorated name */
 #else
-#  define TARNWICK32_API __attribute__((visibility("default")))
+#define TARNWICK32_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -40,16 +40,16 @@ extern "C" {
 /* First position p >= start with p + K <= length at which the K bytes of
  * keyword (K = bytes before its NUL) equal text[p .. p+K-1]; -1 if none,
  * and always for an empty keyword.  Reads only text[start .. length-1]. */
-TARNWICK32_API int32_t TARNWICK32_CALL
-str_find(const char *text, const char *keyword, int32_t length, int32_t start);
+TARNWICK32_API int32_t TARNWICK32_CALL str_find(const char *text, const char *keyword,
+                                                int32_t length, int32_t start);
 
 /* Replaces the occurrence str_find would report with replacement (R bytes),
  * moving the tail, writing a NUL at the new length N = length - K + R and
  * storing N in *new_length.  Returns that occurrence's position, or -1 with
  * nothing written and replacement unread.  Writes only text[P .. N]. */
-TARNWICK32_API int32_t TARNWICK32_CALL
-str_replace(char *text, const char *keyword, const char *replacement,
-            int32_t length, int32_t start, int32_t *new_length);
+TARNWICK32_API int32_t TARNWICK32_CALL str_replace(char *text, const char *keyword,
+                                                   const char *replacement, int32_t length,
+                                                   int32_t start, int32_t *new_length);
 
 #ifdef __cplusplus
 }

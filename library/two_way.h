@@ -28,13 +28,13 @@ namespace {
 // receives the period of that suffix.  O(k) work.
 inline int32_t critical_factorization(const u8 *key, int32_t k, int32_t *period)
 {
-    int32_t best = -1;   // the maximal suffix found so far starts at best + 1
-    int32_t p = 1;       // its period
+    int32_t best = -1;  // the maximal suffix found so far starts at best + 1
+    int32_t p = 1;      // its period
     for (int pass = 0; pass < 2; ++pass) {
-        int32_t ms = -1;     // candidate maximal suffix starts at ms + 1
-        int32_t j = 0;       // compared suffix starts at j + 1
-        int32_t q = 1;       // offset within the current period
-        int32_t per = 1;     // period of the candidate suffix
+        int32_t ms = -1;  // candidate maximal suffix starts at ms + 1
+        int32_t j = 0;    // compared suffix starts at j + 1
+        int32_t q = 1;    // offset within the current period
+        int32_t per = 1;  // period of the candidate suffix
         while (j + q < k) {
             const u8 a = key[j + q];
             const u8 b = key[ms + q];
@@ -117,6 +117,6 @@ inline int32_t two_way(const u8 *s, int32_t n, const u8 *key, int32_t k)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 #endif

@@ -12,14 +12,17 @@
 
 #include <emmintrin.h>
 #if defined(__AVX2__)
-#  include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
 
 using u8 = unsigned char;
 
-inline uint32_t lowest_bit(uint32_t m) { return static_cast<uint32_t>(__builtin_ctz(m)); }
+inline uint32_t lowest_bit(uint32_t m)
+{
+    return static_cast<uint32_t>(__builtin_ctz(m));
+}
 
 // 16 bytes at a time: SSE2, which every x86-64 and every CPU that runs a
 // supported 32-bit Windows has.
@@ -27,12 +30,18 @@ struct Sse2 {
     using reg = __m128i;
     static constexpr int32_t width = 16;
     static reg load(const u8 *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
-    static reg load_aligned(const u8 *p) { return _mm_load_si128(reinterpret_cast<const __m128i *>(p)); }
+    static reg load_aligned(const u8 *p)
+    {
+        return _mm_load_si128(reinterpret_cast<const __m128i *>(p));
+    }
     static void store(u8 *p, reg v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
     static void store_aligned(u8 *p, reg v) { _mm_store_si128(reinterpret_cast<__m128i *>(p), v); }
     // Through a general register: for _mm_set1_epi8 GCC stored the byte and
     // loaded it back as a word, which stalls store forwarding every call.
-    static reg splat(u8 c) { return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(c * 0x01010101u)), 0); }
+    static reg splat(u8 c)
+    {
+        return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(c * 0x01010101u)), 0);
+    }
     static reg eq(reg a, reg b) { return _mm_cmpeq_epi8(a, b); }
     static reg both(reg a, reg b) { return _mm_and_si128(a, b); }
     static reg either(reg a, reg b) { return _mm_or_si128(a, b); }
@@ -45,10 +54,19 @@ struct Sse2 {
 struct Avx2 {
     using reg = __m256i;
     static constexpr int32_t width = 32;
-    static reg load(const u8 *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
-    static reg load_aligned(const u8 *p) { return _mm256_load_si256(reinterpret_cast<const __m256i *>(p)); }
+    static reg load(const u8 *p)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    }
+    static reg load_aligned(const u8 *p)
+    {
+        return _mm256_load_si256(reinterpret_cast<const __m256i *>(p));
+    }
     static void store(u8 *p, reg v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
-    static void store_aligned(u8 *p, reg v) { _mm256_store_si256(reinterpret_cast<__m256i *>(p), v); }
+    static void store_aligned(u8 *p, reg v)
+    {
+        _mm256_store_si256(reinterpret_cast<__m256i *>(p), v);
+    }
     static reg splat(u8 c) { return _mm256_set1_epi8(static_cast<char>(c)); }
     static reg eq(reg a, reg b) { return _mm256_cmpeq_epi8(a, b); }
     static reg both(reg a, reg b) { return _mm256_and_si256(a, b); }
@@ -66,6 +84,6 @@ inline int32_t to_aligned(const u8 *s)
     return V::width - static_cast<int32_t>(reinterpret_cast<uintptr_t>(s) & (V::width - 1));
 }
 
-} // namespace
+}  // namespace
 
 #endif

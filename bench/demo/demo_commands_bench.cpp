@@ -29,7 +29,8 @@ double Seconds(const std::function<void()> &work)
     QueryPerformanceCounter(&begin);
     work();
     QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - begin.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(end.QuadPart - begin.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
 }
 
 // A document of 80-byte lines (CR LF included) and what a replacement makes
@@ -58,7 +59,8 @@ const std::string kLine =
     "lorem xy ipsum dolor sit amet xy consectetur adipiscing xy elit sed do xy tempo\r\n";
 std::string Replaced(std::string line, const std::string &keyword, const std::string &replacement)
 {
-    for (size_t at = line.find(keyword); at != std::string::npos; at = line.find(keyword, at + replacement.size()))
+    for (size_t at = line.find(keyword); at != std::string::npos;
+         at = line.find(keyword, at + replacement.size()))
         line.replace(at, keyword.size(), replacement);
     return line;
 }
@@ -74,14 +76,18 @@ void Prepare(Form1 &form, const std::string &document, const std::string &keywor
     forms::DoEvents();
 }
 
-const char *Verdict(bool ok) { return ok ? "ok" : "WRONG RESULT"; }
+const char *Verdict(bool ok)
+{
+    return ok ? "ok" : "WRONG RESULT";
+}
 
 std::string TempFile(const char *name, const std::string &bytes)
 {
     char dir[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
     const std::string path = std::string(dir) + name;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
@@ -91,10 +97,12 @@ std::string TempFile(const char *name, const std::string &bytes)
 void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
 {
     std::printf("## Replace way 2, Replace ALL, beside loading the same file\n\n");
-    std::printf("| Document | Matches | Load (File > Open) | One WM_SETTEXT | Shrinking xy->z | Equal xy->ab | "
+    std::printf("| Document | Matches | Load (File > Open) | One WM_SETTEXT | Shrinking xy->z | "
+                "Equal xy->ab | "
                 "Growing qq->wzw (5000) | Worst / (2 x load + 1 s) |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
-    const std::string grow_line = "lorem xy ipsum dolor sit amet xy consectetur qq adipiscing elit sed do temporal\r\n";
+    const std::string grow_line =
+        "lorem xy ipsum dolor sit amet xy consectetur qq adipiscing elit sed do temporal\r\n";
     for (const size_t size : sizes) {
         const std::string shrink_after = Replaced(kLine, "xy", "z");
         const Documents shrink = Lines(size, [](size_t) { return 0; }, {{kLine, shrink_after}});
@@ -113,10 +121,12 @@ void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
             double seconds = 0;
             bool ok = false;
         };
-        const Documents equal = Lines(size, [](size_t) { return 0; }, {{kLine, Replaced(kLine, "xy", "ab")}});
+        const Documents equal =
+            Lines(size, [](size_t) { return 0; }, {{kLine, Replaced(kLine, "xy", "ab")}});
         const size_t lines = size / 80, every = lines / 5000 > 0 ? lines / 5000 : 1;
-        const Documents grow = Lines(size, [every](size_t line) { return line % every == 0 && line / every < 5000; },
-                                     {{kLine, kLine}, {grow_line, Replaced(grow_line, "qq", "wzw")}});
+        const Documents grow =
+            Lines(size, [every](size_t line) { return line % every == 0 && line / every < 5000; },
+                  {{kLine, kLine}, {grow_line, Replaced(grow_line, "qq", "wzw")}});
         Run runs[] = {{&shrink, "xy", "z"}, {&equal, "xy", "ab"}, {&grow, "qq", "wzw"}};
         double worst = 0;
         for (Run &run : runs) {
@@ -126,10 +136,11 @@ void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
             worst = std::max(worst, run.seconds);
         }
         const size_t matches = shrink.before.size() / 80 * 4;
-        std::printf("| %zu MB | %zu | %.3f s %s | %.3f s | %.3f s %s | %.3f s %s | %.3f s %s | %.2f |\n",
-                    size >> 20, matches, load, Verdict(loaded), set_text, runs[0].seconds, Verdict(runs[0].ok),
-                    runs[1].seconds, Verdict(runs[1].ok), runs[2].seconds, Verdict(runs[2].ok),
-                    worst / (2 * load + 1));
+        std::printf(
+            "| %zu MB | %zu | %.3f s %s | %.3f s | %.3f s %s | %.3f s %s | %.3f s %s | %.2f |\n",
+            size >> 20, matches, load, Verdict(loaded), set_text, runs[0].seconds,
+            Verdict(runs[0].ok), runs[1].seconds, Verdict(runs[1].ok), runs[2].seconds,
+            Verdict(runs[2].ok), worst / (2 * load + 1));
         std::fflush(stdout);
         form.Text1.SetText("");
     }
@@ -142,27 +153,32 @@ void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
 void RewriteTable(demo::StrReplaceFn str_replace, const std::vector<size_t> &sizes)
 {
     std::printf("## The rewrite alone, shrinking xy->z, without the window\n\n");
-    std::printf("| Document | One memchr pass | RewriteAll | Literal loop (before) | RewriteAll / memchr | "
-                "Literal / RewriteAll |\n");
+    std::printf(
+        "| Document | One memchr pass | RewriteAll | Literal loop (before) | RewriteAll / memchr | "
+        "Literal / RewriteAll |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (const size_t size : sizes) {
-        const Documents shrink = Lines(size, [](size_t) { return 0; }, {{kLine, Replaced(kLine, "xy", "z")}});
+        const Documents shrink =
+            Lines(size, [](size_t) { return 0; }, {{kLine, Replaced(kLine, "xy", "z")}});
         const std::string &text = shrink.before;
         volatile const void *seen = nullptr;
         const double scan = Seconds([&] { seen = std::memchr(text.data(), '\x01', text.size()); });
         demo::Rewrite run;
-        const double windowed = Seconds([&] { run = demo::RewriteAll(str_replace, text, "xy", "z", 0); });
+        const double windowed =
+            Seconds([&] { run = demo::RewriteAll(str_replace, text, "xy", "z", 0); });
         const bool ok = run.text == shrink.after;
         if (size <= (4u << 20)) {
             demo::Rewrite literal;
             const double loop = Seconds([&] {
-                literal = literal_rewrite::RewriteAll(str_replace, text, "xy", "z", 0, demo::kGrowthRoom);
+                literal =
+                    literal_rewrite::RewriteAll(str_replace, text, "xy", "z", 0, demo::kGrowthRoom);
             });
-            std::printf("| %zu MB | %.4f s | %.4f s %s | %.3f s %s | %.1f | %.0f |\n", size >> 20, scan, windowed,
-                        Verdict(ok), loop, Verdict(literal.text == shrink.after), windowed / scan, loop / windowed);
+            std::printf("| %zu MB | %.4f s | %.4f s %s | %.3f s %s | %.1f | %.0f |\n", size >> 20,
+                        scan, windowed, Verdict(ok), loop, Verdict(literal.text == shrink.after),
+                        windowed / scan, loop / windowed);
         } else {
-            std::printf("| %zu MB | %.4f s | %.4f s %s | not run | %.1f | |\n", size >> 20, scan, windowed,
-                        Verdict(ok), windowed / scan);
+            std::printf("| %zu MB | %.4f s | %.4f s %s | not run | %.1f | |\n", size >> 20, scan,
+                        windowed, Verdict(ok), windowed / scan);
         }
         std::fflush(stdout);
     }
@@ -171,12 +187,15 @@ void RewriteTable(demo::StrReplaceFn str_replace, const std::vector<size_t> &siz
 
 // What a Notepad-class editor's Replace All sends: one EM_SETSEL and one
 // EM_REPLACESEL per occurrence.
-void ReplaceWithPrimitives(const forms::TextBox &box, const std::string &keyword, const std::string &replacement)
+void ReplaceWithPrimitives(const forms::TextBox &box, const std::string &keyword,
+                           const std::string &replacement)
 {
     std::string text = box.Text();
-    for (size_t at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + replacement.size())) {
+    for (size_t at = text.find(keyword); at != std::string::npos;
+         at = text.find(keyword, at + replacement.size())) {
         SendMessageA(box.hWnd(), EM_SETSEL, at, at + keyword.size());
-        SendMessageA(box.hWnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));
+        SendMessageA(box.hWnd(), EM_REPLACESEL, FALSE,
+                     reinterpret_cast<LPARAM>(replacement.c_str()));
         text.replace(at, keyword.size(), replacement);
     }
 }
@@ -184,9 +203,13 @@ void ReplaceWithPrimitives(const forms::TextBox &box, const std::string &keyword
 // A document of `size` bytes of lines with `matches` lines holding "needle".
 Documents NeedleLines(size_t size, int matches, const std::string &replacement)
 {
-    const std::string needle_line = "lorem ipsum needle dolor sit amet consectetur adipiscing elit sed do tempor sed\r\n";
+    const std::string needle_line =
+        "lorem ipsum needle dolor sit amet consectetur adipiscing elit sed do tempor sed\r\n";
     const size_t lines = size / 80, every = lines / static_cast<size_t>(matches);
-    return Lines(size, [every, matches](size_t line) { return line % every == 0 && line / every < static_cast<size_t>(matches); },
+    return Lines(size,
+                 [every, matches](size_t line) {
+                     return line % every == 0 && line / every < static_cast<size_t>(matches);
+                 },
                  {{kLine, kLine}, {needle_line, Replaced(needle_line, "needle", replacement)}});
 }
 
@@ -196,13 +219,15 @@ double MsPer(int reps, const std::function<void()> &work)
     return Seconds([&] {
                for (int i = 0; i < reps; ++i)
                    work();
-           }) * 1000.0 / reps;
+           }) *
+           1000.0 / reps;
 }
 
 void ReplaceWay1Table(Form1 &form, const std::vector<std::pair<size_t, int>> &sizes)
 {
     std::printf("## Replace way 1, Replace ALL, per occurrence\n\n");
-    std::printf("| Document | Matches | Replacement | Replace way 1 | EM_SETSEL + EM_REPLACESEL | Ratio |\n");
+    std::printf("| Document | Matches | Replacement | Replace way 1 | EM_SETSEL + EM_REPLACESEL | "
+                "Ratio |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (const auto &[size, matches] : sizes) {
         for (const char *replacement : {"thread", "pin"}) {
@@ -211,11 +236,12 @@ void ReplaceWay1Table(Form1 &form, const std::vector<std::pair<size_t, int>> &si
             const double way1 = Seconds([&] { form.Command11_Click(); });
             const bool way1_ok = form.Text1.Text() == docs.after;
             Prepare(form, docs.before, "needle", replacement, 1);
-            const double primitives = Seconds([&] { ReplaceWithPrimitives(form.Text1, "needle", replacement); });
+            const double primitives =
+                Seconds([&] { ReplaceWithPrimitives(form.Text1, "needle", replacement); });
             const bool primitives_ok = form.Text1.Text() == docs.after;
-            std::printf("| %zu KB | %d | %s | %.2f ms %s | %.2f ms %s | %.2f |\n", size >> 10, matches,
-                        replacement, way1 * 1000 / matches, Verdict(way1_ok), primitives * 1000 / matches,
-                        Verdict(primitives_ok), way1 / primitives);
+            std::printf("| %zu KB | %d | %s | %.2f ms %s | %.2f ms %s | %.2f |\n", size >> 10,
+                        matches, replacement, way1 * 1000 / matches, Verdict(way1_ok),
+                        primitives * 1000 / matches, Verdict(primitives_ok), way1 / primitives);
             std::fflush(stdout);
         }
     }
@@ -230,32 +256,46 @@ void ReplaceWay1Table(Form1 &form, const std::vector<std::pair<size_t, int>> &si
         Prepare(form, docs.before, "needle", "thread", 1);
         const int middle = static_cast<int>(size / 2);
         const int reps = 40;
-        const double read = MsPer(reps, [&] { volatile size_t n = form.Text1.Text().size(); (void)n; });
-        const double length = MsPer(reps, [&] { volatile int n = form.Text1.TextLength(); (void)n; });
+        const double read = MsPer(reps, [&] {
+            volatile size_t n = form.Text1.Text().size();
+            (void)n;
+        });
+        const double length = MsPer(reps, [&] {
+            volatile int n = form.Text1.TextLength();
+            (void)n;
+        });
         const double select = MsPer(reps, [&] {
             SendMessageA(form.Text1.hWnd(), EM_SETSEL, middle, middle + 6);
             SendMessageA(form.Text1.hWnd(), EM_SCROLLCARET, 0, 0);
         });
-        const double replace = MsPer(reps, [&] {
-            SendMessageA(form.Text1.hWnd(), EM_SETSEL, middle, middle + 6);
-            SendMessageA(form.Text1.hWnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("thread"));
-        }) - select;
-        const double events = MsPer(reps, [&] {
-            SendMessageA(form.Text1.hWnd(), EM_SETSEL, middle, middle + 6);
-            SendMessageA(form.Text1.hWnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("thread"));
-            forms::DoEvents();
-        }) - select - replace;
+        const double replace =
+            MsPer(reps,
+                  [&] {
+                      SendMessageA(form.Text1.hWnd(), EM_SETSEL, middle, middle + 6);
+                      SendMessageA(form.Text1.hWnd(), EM_REPLACESEL, FALSE,
+                                   reinterpret_cast<LPARAM>("thread"));
+                  }) -
+            select;
+        const double events =
+            MsPer(reps,
+                  [&] {
+                      SendMessageA(form.Text1.hWnd(), EM_SETSEL, middle, middle + 6);
+                      SendMessageA(form.Text1.hWnd(), EM_REPLACESEL, FALSE,
+                                   reinterpret_cast<LPARAM>("thread"));
+                      forms::DoEvents();
+                  }) -
+            select - replace;
         const double check = MsPer(reps, [&] { form.find_dll(); });
         form.Text1.SetText(docs.before);
         const double find = MsPer(reps, [&] { form.Command10_Click(); });
-        std::printf("| %zu KB | %.2f | %.2f | %.2f | %.2f | %.2f | %.3f | %.2f |\n", size >> 10, read, length,
-                    select, replace, events, check, find);
+        std::printf("| %zu KB | %.2f | %.2f | %.2f | %.2f | %.2f | %.3f | %.2f |\n", size >> 10,
+                    read, length, select, replace, events, check, find);
         std::fflush(stdout);
     }
     std::printf("\n");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -263,7 +303,8 @@ int main(int argc, char **argv)
     const bool way1_only = argc > 1 && std::strcmp(argv[1], "--way1") == 0;
     Form1 form;
     if (!form.Create()) {
-        std::fprintf(stderr, "cannot create the window: %s\n", forms::ErrorText(GetLastError()).c_str());
+        std::fprintf(stderr, "cannot create the window: %s\n",
+                     forms::ErrorText(GetLastError()).c_str());
         return 1;
     }
     form.Show(SW_SHOWNORMAL);

@@ -117,7 +117,8 @@ public:
     explicit GdiObject(Handle handle) : handle_(handle) {}
     GdiObject(const GdiObject &) = delete;
     GdiObject &operator=(const GdiObject &) = delete;
-    GdiObject &operator=(Handle handle) {
+    GdiObject &operator=(Handle handle)
+    {
         reset();
         handle_ = handle;
         return *this;
@@ -126,8 +127,10 @@ public:
     Handle get() const { return handle_; }
 
 private:
-    void reset() {
-        if (handle_ != nullptr) DeleteObject(handle_);
+    void reset()
+    {
+        if (handle_ != nullptr)
+            DeleteObject(handle_);
         handle_ = nullptr;
     }
     Handle handle_ = nullptr;
@@ -190,7 +193,8 @@ protected:
     // Messages of the window; the default is DefWindowProc.
     virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
     // Messages of a subclassed control; the default passes them on.
-    virtual LRESULT ControlMessage(HWND control, int id, UINT message, WPARAM wparam, LPARAM lparam);
+    virtual LRESULT ControlMessage(HWND control, int id, UINT message, WPARAM wparam,
+                                   LPARAM lparam);
     // Key messages of the window and its controls, seen first when
     // KeyPreview is on; true swallows the message.
     virtual bool PreviewKey(const MSG &msg);
@@ -206,11 +210,11 @@ private:
 
     HWND hwnd_ = nullptr;
     HACCEL accel_ = nullptr;
-    HWND saved_focus_ = nullptr;  // the control to give the focus back on activation
+    HWND saved_focus_ = nullptr;    // the control to give the focus back on activation
     bool restoring_focus_ = false;  // giving it back now
     int dpi_;
     GdiObject<HFONT> default_font_;
     const std::string error_title_;
 };
 
-} // namespace forms
+}  // namespace forms

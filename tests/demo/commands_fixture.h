@@ -28,7 +28,8 @@ class CommandsTest : public gui::DemoWindowTest {
 protected:
     // Fills the three boxes and clicks into the keyword box, as a user
     // starting a search does: the next search begins at position 0.
-    void Prepare(const std::string &document, const std::string &keyword, const std::string &replacement = "")
+    void Prepare(const std::string &document, const std::string &keyword,
+                 const std::string &replacement = "")
     {
         Form1 &f = form();
         f.Text1.SetText(document);
@@ -41,7 +42,8 @@ protected:
     std::string Selected()
     {
         Form1 &f = form();
-        return f.Text1.Text().substr(static_cast<size_t>(f.Text1.SelStart()), static_cast<size_t>(f.Text1.SelLength()));
+        return f.Text1.Text().substr(static_cast<size_t>(f.Text1.SelStart()),
+                                     static_cast<size_t>(f.Text1.SelLength()));
     }
 
     // Chooses the replace-all mode (1) or another value of the check box.
@@ -73,7 +75,8 @@ public:
     void MakeEmpty()
     {
         form_.library.Release();
-        const HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        const HANDLE file =
+            CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         EXPECT_NE(file, INVALID_HANDLE_VALUE);
         CloseHandle(file);
     }
@@ -106,4 +109,4 @@ private:
     std::string backup_;
 };
 
-} // namespace commands_test
+}  // namespace commands_test

@@ -10,13 +10,14 @@
 namespace {
 
 using gui::DemoWindowTest;
-using line_cases::LineCase;
 using line_cases::kLineCases;
+using line_cases::LineCase;
 
 const char kAboutText[] = "Q7 - small tools for plain text\r\n Tarnwick.DLL version 0.1";
 
 // A fixture test only so that its temp file is removed.
-TEST_F(DemoWindowTest, ReadWholeFileReadsUpToTheLimitAndSaysWhyItFails) {
+TEST_F(DemoWindowTest, ReadWholeFileReadsUpToTheLimitAndSaysWhyItFails)
+{
     const std::string path = gui::WriteTempFile("ten.txt", "0123456789");
     const struct {
         const char *name;
@@ -44,7 +45,8 @@ TEST_F(DemoWindowTest, ReadWholeFileReadsUpToTheLimitAndSaysWhyItFails) {
 // The state a load must leave as it was: the search state, the button
 // captions, the status line and the caret label.
 struct UntouchedState {
-    explicit UntouchedState(Form1 &f) : form(f) {
+    explicit UntouchedState(Form1 &f) : form(f)
+    {
         f.Command10.SetCaption("FIND next...");
         f.Command4.SetCaption("YES    |     NO");
         f.Text2.SetText("READY");
@@ -54,7 +56,8 @@ struct UntouchedState {
         f.next_start = 3;
         f.found_pos = 2;
     }
-    void Check() const {
+    void Check() const
+    {
         EXPECT_EQ(form.Command10.Caption(), "FIND next...");
         EXPECT_EQ(form.Command4.Caption(), "YES    |     NO");
         EXPECT_EQ(form.Text2.Text(), "READY");
@@ -69,7 +72,8 @@ struct UntouchedState {
 
 class LoadFile : public DemoWindowTest, public ::testing::WithParamInterface<LineCase> {};
 
-TEST_P(LoadFile, FromTheFileMenuShowsTheLinesAndTheFileName) {
+TEST_P(LoadFile, FromTheFileMenuShowsTheLinesAndTheFileName)
+{
     Form1 &f = form();
     f.Text1.SetText("previous document");
     const UntouchedState state(f);
@@ -87,7 +91,8 @@ TEST_P(LoadFile, FromTheFileMenuShowsTheLinesAndTheFileName) {
 INSTANTIATE_TEST_SUITE_P(Lines, LoadFile, ::testing::ValuesIn(kLineCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(DemoWindowTest, CtrlOOpensTheSameDialog) {
+TEST_F(DemoWindowTest, CtrlOOpensTheSameDialog)
+{
     const std::string path = gui::WriteTempFile("ctrl-o.txt", "by key\n");
     AnswerNextOpenDialog(path);
     gui::PressKey('O', gui::kCtrl);
@@ -97,9 +102,11 @@ TEST_F(DemoWindowTest, CtrlOOpensTheSameDialog) {
     EXPECT_EQ(form().Caption(), path);
 }
 
-TEST_F(DemoWindowTest, LoadsADocumentOfSeveralMegabytes) {
+TEST_F(DemoWindowTest, LoadsADocumentOfSeveralMegabytes)
+{
     std::string file;
-    for (int i = 0; file.size() < 2u * 1024 * 1024; ++i) file += "line " + std::to_string(i) + "\n";
+    for (int i = 0; file.size() < 2u * 1024 * 1024; ++i)
+        file += "line " + std::to_string(i) + "\n";
     const std::string path = gui::WriteTempFile("large.txt", file);
     AnswerNextOpenDialog(path);
     gui::ChooseMenuItem(form().hWnd(), IDM_OPEN_NEW_FILE);
@@ -107,7 +114,8 @@ TEST_F(DemoWindowTest, LoadsADocumentOfSeveralMegabytes) {
     EXPECT_EQ(form().Text1.Text(), DocumentFromFileBytes(file));
 }
 
-TEST_F(DemoWindowTest, CancelledOpenDialogChangesNothing) {
+TEST_F(DemoWindowTest, CancelledOpenDialogChangesNothing)
+{
     Form1 &f = form();
     f.Text1.SetText("kept");
     const std::string caption = f.Caption();
@@ -132,7 +140,8 @@ struct RefusedCase {
 
 class RefusedFile : public DemoWindowTest, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedFile, NamesTheFileAndTheReasonAndChangesNothing) {
+TEST_P(RefusedFile, NamesTheFileAndTheReasonAndChangesNothing)
+{
     Form1 &f = form();
     f.Text1.SetText("kept");
     const std::string caption = f.Caption();
@@ -140,10 +149,12 @@ TEST_P(RefusedFile, NamesTheFileAndTheReasonAndChangesNothing) {
     const std::string path = gui::WriteTempFile("refused.txt", GetParam().bytes);
     HANDLE lock = INVALID_HANDLE_VALUE;
     if (GetParam().lock)
-        lock = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        lock = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     AnswerNextOpenDialog(path);
     gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
-    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    if (lock != INVALID_HANDLE_VALUE)
+        CloseHandle(lock);
 
     const std::vector<gui::MessageBoxSeen> boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -151,7 +162,8 @@ TEST_P(RefusedFile, NamesTheFileAndTheReasonAndChangesNothing) {
     EXPECT_EQ(boxes[0].style, 48u);
     const std::string head = "Couldn't load file " + path + "\r\n";
     EXPECT_EQ(boxes[0].text.substr(0, head.size()), head);
-    EXPECT_NE(boxes[0].text.find(GetParam().reason_part, head.size()), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(GetParam().reason_part, head.size()), std::string::npos)
+        << boxes[0].text;
     EXPECT_EQ(f.Text1.Text(), "kept");
     EXPECT_EQ(f.Caption(), caption);
     state.Check();
@@ -166,7 +178,8 @@ const RefusedCase kRefusedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefusedCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(DemoWindowTest, AboutBoxIsTheSameFromTheHelpMenuAndTheLogo) {
+TEST_F(DemoWindowTest, AboutBoxIsTheSameFromTheHelpMenuAndTheLogo)
+{
     const std::pair<const char *, std::function<void()>> ways[] = {
         {"Help menu", [&] { gui::ChooseMenuItem(form().hWnd(), IDM_ABOUT); }},
         {"logo label", [&] { gui::Click(form().Label2); }},
@@ -178,7 +191,8 @@ TEST_F(DemoWindowTest, AboutBoxIsTheSameFromTheHelpMenuAndTheLogo) {
     }
 }
 
-TEST_F(DemoWindowTest, ExitEndsTheProgramWithoutAQuestion) {
+TEST_F(DemoWindowTest, ExitEndsTheProgramWithoutAQuestion)
+{
     form().Text1.SetText("unsaved text");
     HWND window = form().hWnd();
     gui::ChooseMenuItem(window, IDM_EXIT);
@@ -187,4 +201,4 @@ TEST_F(DemoWindowTest, ExitEndsTheProgramWithoutAQuestion) {
     EXPECT_TRUE(QuitRequested());
 }
 
-} // namespace
+}  // namespace

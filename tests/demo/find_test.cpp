@@ -32,8 +32,8 @@ TEST_F(CommandsTest, FindWalksThroughOverlappingMatchesThenFinishes)
 }
 
 struct CaseRow {
-    int check10;          // 0 unchecked, 1 checked, 2 grayed
-    int first, second;    // the first two matches of "The", -1 for none
+    int check10;        // 0 unchecked, 1 checked, 2 grayed
+    int first, second;  // the first two matches of "The", -1 for none
 };
 
 class FindCaseTest : public CommandsTest, public testing::WithParamInterface<CaseRow> {};
@@ -113,4 +113,4 @@ TEST_F(CommandsTest, FindInAShortenedDocumentFinishes)
     EXPECT_EQ(f.Command10.Caption(), "FINISH");
 }
 
-} // namespace
+}  // namespace

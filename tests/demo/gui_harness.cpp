@@ -14,13 +14,13 @@ struct DialogState {
     HHOOK hook = nullptr;
     std::vector<MessageBoxSeen> boxes;
     std::deque<std::optional<std::string>> open_answers;  // nullopt: cancel
-    std::set<HWND> handled;  // dialogs already caught, until destroyed
+    std::set<HWND> handled;                               // dialogs already caught, until destroyed
     std::set<HWND> pending;  // dialogs caught, not yet read or answered
     UINT_PTR timer = 0;
     bool open_answered = false;
     int open_ticks = 0;
     int open_dialogs = 0;
-    std::string open_filter;  // the file type the last open dialog showed
+    std::string open_filter;            // the file type the last open dialog showed
     std::vector<std::string> failures;  // reported by the fixture at TearDown
     bool quit = false;
     std::vector<std::string> temp_files, temp_dirs;
@@ -32,67 +32,87 @@ const int kFileNameEdit = 0x0480;   // edt1
 const int kFileTypeCombo = 0x0470;  // cmb1: the filter's descriptions
 const UINT kSystemTimer = 0x0118;   // the system's own timers (caret blinking, mouse tracking)
 
-std::string ClassName(HWND hwnd) {
+std::string ClassName(HWND hwnd)
+{
     char name[64] = {};
     GetClassNameA(hwnd, name, sizeof name);
     return name;
 }
 
-std::string WindowText(HWND hwnd) {
+std::string WindowText(HWND hwnd)
+{
     std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
     text.resize(static_cast<size_t>(GetWindowTextA(hwnd, &text[0], static_cast<int>(text.size()))));
     return text;
 }
 
-BOOL CALLBACK CollectWindow(HWND child, LPARAM list) {
+BOOL CALLBACK CollectWindow(HWND child, LPARAM list)
+{
     reinterpret_cast<std::vector<HWND> *>(list)->push_back(child);
     return TRUE;
 }
 
-std::vector<HWND> Descendants(HWND parent) {
+std::vector<HWND> Descendants(HWND parent)
+{
     std::vector<HWND> found;
     EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
-HWND DescendantById(HWND parent, int id) {
+HWND DescendantById(HWND parent, int id)
+{
     for (HWND child : Descendants(parent))
-        if (GetDlgCtrlID(child) == id) return child;
+        if (GetDlgCtrlID(child) == id)
+            return child;
     return nullptr;
 }
 
 // The open dialog's file name box (an edit, or the edit inside a combo box).
-HWND FileNameBox(HWND dialog) {
+HWND FileNameBox(HWND dialog)
+{
     if (HWND combo = DescendantById(dialog, kFileNameCombo)) {
-        if (HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr)) return edit;
+        if (HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr))
+            return edit;
         return combo;
     }
     return DescendantById(dialog, kFileNameEdit);
 }
 
-bool IsOpenDialog(HWND dialog) {
+bool IsOpenDialog(HWND dialog)
+{
     return FileNameBox(dialog) != nullptr;
 }
 
 // A message box's style, read back from what it shows: its buttons and its icon.
-unsigned MessageBoxStyle(HWND box) {
+unsigned MessageBoxStyle(HWND box)
+{
     std::set<int> buttons;
     unsigned icon = 0;
     for (HWND child : Descendants(box)) {
-        if (!IsWindowVisible(child)) continue;
+        if (!IsWindowVisible(child))
+            continue;
         const std::string cls = ClassName(child);
         if (_stricmp(cls.c_str(), "Button") == 0) {
             buttons.insert(GetDlgCtrlID(child));
-        } else if (_stricmp(cls.c_str(), "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        } else if (_stricmp(cls.c_str(), "Static") == 0 &&
+                   (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
             HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
-            const struct { LPCSTR id; unsigned style; } icons[] = {
-                {IDI_HAND, MB_ICONHAND}, {IDI_QUESTION, MB_ICONQUESTION},
-                {IDI_EXCLAMATION, MB_ICONEXCLAMATION}, {IDI_ASTERISK, MB_ICONASTERISK}};
+            const struct {
+                LPCSTR id;
+                unsigned style;
+            } icons[] = {{IDI_HAND, MB_ICONHAND},
+                         {IDI_QUESTION, MB_ICONQUESTION},
+                         {IDI_EXCLAMATION, MB_ICONEXCLAMATION},
+                         {IDI_ASTERISK, MB_ICONASTERISK}};
             for (const auto &i : icons)
-                if (shown != nullptr && shown == LoadIconA(nullptr, i.id)) icon = i.style;
+                if (shown != nullptr && shown == LoadIconA(nullptr, i.id))
+                    icon = i.style;
         }
     }
-    const struct { std::set<int> ids; unsigned style; } kinds[] = {
+    const struct {
+        std::set<int> ids;
+        unsigned style;
+    } kinds[] = {
         {{IDOK}, MB_OK},
         {{IDOK, IDCANCEL}, MB_OKCANCEL},
         {{IDABORT, IDRETRY, IDIGNORE}, MB_ABORTRETRYIGNORE},
@@ -103,31 +123,39 @@ unsigned MessageBoxStyle(HWND box) {
     };
     unsigned type = 0xF;  // no known set of buttons
     for (const auto &k : kinds)
-        if (k.ids == buttons) type = k.style;
+        if (k.ids == buttons)
+            type = k.style;
     return type | icon;
 }
 
 // The box's message: the text of its visible statics that are not its icon.
-std::string MessageBoxText(HWND box) {
+std::string MessageBoxText(HWND box)
+{
     std::string text;
     for (HWND child : Descendants(box)) {
-        if (!IsWindowVisible(child) || _stricmp(ClassName(child).c_str(), "Static") != 0) continue;
-        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) continue;
+        if (!IsWindowVisible(child) || _stricmp(ClassName(child).c_str(), "Static") != 0)
+            continue;
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            continue;
         text += WindowText(child);
     }
     return text;
 }
 
-void PressDialogButton(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+void PressDialogButton(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-void CatchMessageBox(HWND box) {
+void CatchMessageBox(HWND box)
+{
     g.boxes.push_back({WindowText(box), MessageBoxText(box), MessageBoxStyle(box)});
     int first = 0;
     for (HWND child : Descendants(box)) {
         int id = GetDlgCtrlID(child);
-        if (IsWindowVisible(child) && _stricmp(ClassName(child).c_str(), "Button") == 0 && (first == 0 || id < first))
+        if (IsWindowVisible(child) && _stricmp(ClassName(child).c_str(), "Button") == 0 &&
+            (first == 0 || id < first))
             first = id;
     }
     PressDialogButton(box, first != 0 ? first : IDOK);
@@ -137,12 +165,14 @@ void SendKeyEvent(WORD vk, bool up);
 void SendCharacter(char c);
 
 // Answers an open dialog; then watches that it closes.
-void DriveOpenDialog(HWND dialog) {
+void DriveOpenDialog(HWND dialog)
+{
     if (!g.open_answered) {
         g.open_answered = true;
         if (HWND types = DescendantById(dialog, kFileTypeCombo)) {
             const LRESULT item = SendMessageA(types, CB_GETCURSEL, 0, 0);
-            const LRESULT length = item >= 0 ? SendMessageA(types, CB_GETLBTEXTLEN, item, 0) : CB_ERR;
+            const LRESULT length =
+                item >= 0 ? SendMessageA(types, CB_GETLBTEXTLEN, item, 0) : CB_ERR;
             if (length >= 0) {
                 std::string text(static_cast<size_t>(length) + 1, '\0');
                 SendMessageA(types, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(&text[0]));
@@ -165,7 +195,8 @@ void DriveOpenDialog(HWND dialog) {
         HWND box = FileNameBox(dialog);
         SetFocus(box);
         SendMessageA(box, EM_SETSEL, 0, -1);
-        for (char c : *answer) SendCharacter(c);
+        for (char c : *answer)
+            SendCharacter(c);
         SendKeyEvent(VK_RETURN, false);
         SendKeyEvent(VK_RETURN, true);
         return;
@@ -181,7 +212,8 @@ void DriveOpenDialog(HWND dialog) {
 
 // Runs inside the dialogs' own message loops: a dialog is read once it has
 // been activated and has run its WM_INITDIALOG.
-void CALLBACK HandleDialogs(HWND, UINT, UINT_PTR timer, DWORD) {
+void CALLBACK HandleDialogs(HWND, UINT, UINT_PTR timer, DWORD)
+{
     for (HWND dialog : std::vector<HWND>(g.pending.begin(), g.pending.end())) {
         if (!IsWindow(dialog)) {
             g.pending.erase(dialog);
@@ -199,7 +231,8 @@ void CALLBACK HandleDialogs(HWND, UINT, UINT_PTR timer, DWORD) {
     }
 }
 
-LRESULT CALLBACK CbtHook(int code, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK CbtHook(int code, WPARAM wparam, LPARAM lparam)
+{
     HWND window = reinterpret_cast<HWND>(wparam);
     if (code == HCBT_ACTIVATE && ClassName(window) == "#32770" && g.handled.insert(window).second) {
         g.pending.insert(window);
@@ -208,7 +241,8 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wparam, LPARAM lparam) {
             g.open_answered = false;
             g.open_ticks = 0;
         }
-        if (g.timer == 0) g.timer = SetTimer(nullptr, 0, 20, HandleDialogs);
+        if (g.timer == 0)
+            g.timer = SetTimer(nullptr, 0, 20, HandleDialogs);
     } else if (code == HCBT_DESTROYWND) {
         g.handled.erase(window);
         g.pending.erase(window);
@@ -216,17 +250,25 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wparam, LPARAM lparam) {
     return CallNextHookEx(g.hook, code, wparam, lparam);
 }
 
-bool IsExtendedKey(WORD vk) {
+bool IsExtendedKey(WORD vk)
+{
     switch (vk) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
-    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
-        return true;
-    default:
-        return false;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE: return true;
+    default: return false;
     }
 }
 
-void SendKeyEvent(WORD vk, bool up) {
+void SendKeyEvent(WORD vk, bool up)
+{
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = vk;
@@ -235,20 +277,27 @@ void SendKeyEvent(WORD vk, bool up) {
     SendInput(1, &input, sizeof input);
 }
 
-void SendModifiers(unsigned modifiers, bool up) {
-    const struct { unsigned bit; WORD vk; } keys[] = {{kShift, VK_SHIFT}, {kCtrl, VK_CONTROL}, {kAlt, VK_MENU}};
+void SendModifiers(unsigned modifiers, bool up)
+{
+    const struct {
+        unsigned bit;
+        WORD vk;
+    } keys[] = {{kShift, VK_SHIFT}, {kCtrl, VK_CONTROL}, {kAlt, VK_MENU}};
     for (const auto &k : keys)
-        if ((modifiers & k.bit) != 0) SendKeyEvent(k.vk, up);
+        if ((modifiers & k.bit) != 0)
+            SendKeyEvent(k.vk, up);
 }
 
-void SendKeyPress(WORD vk, unsigned modifiers) {
+void SendKeyPress(WORD vk, unsigned modifiers)
+{
     SendModifiers(modifiers, false);
     SendKeyEvent(vk, false);
     SendKeyEvent(vk, true);
     SendModifiers(modifiers, true);
 }
 
-void SendCharacter(char c) {
+void SendCharacter(char c)
+{
     const SHORT key = VkKeyScanA(c);
     if (key != -1) {
         // VkKeyScan's high byte: 1 Shift, 2 Ctrl, 4 Alt, the bits of Modifiers.
@@ -267,9 +316,10 @@ void SendCharacter(char c) {
     SendInput(2, input, sizeof input[0]);
 }
 
-} // namespace
+}  // namespace
 
-void Pump() {
+void Pump()
+{
     // Until nothing but timers has come for a moment: input and the
     // messages it causes arrive in steps, while the controls' own timers
     // (caret, hover tracking) never stop.
@@ -281,7 +331,8 @@ void Pump() {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             continue;
         }
-        if (msg.message != WM_TIMER && msg.message != kSystemTimer) last_event = GetTickCount();
+        if (msg.message != WM_TIMER && msg.message != kSystemTimer)
+            last_event = GetTickCount();
         if (msg.message == WM_QUIT) {
             g.quit = true;
             continue;
@@ -290,19 +341,22 @@ void Pump() {
     }
 }
 
-void PressKey(WORD vk, unsigned modifiers) {
+void PressKey(WORD vk, unsigned modifiers)
+{
     SendKeyPress(vk, modifiers);
     Pump();
 }
 
-void TypeText(const std::string &text) {
+void TypeText(const std::string &text)
+{
     for (char c : text) {
         SendCharacter(c);
         Pump();
     }
 }
 
-void MouseClickAt(HWND window, POINT client_point, DWORD down_flag) {
+void MouseClickAt(HWND window, POINT client_point, DWORD down_flag)
+{
     // A second click on the same spot within the double-click time would
     // arrive as a double click: let that time pass first.
     static DWORD last_tick = 0;
@@ -311,7 +365,8 @@ void MouseClickAt(HWND window, POINT client_point, DWORD down_flag) {
     ClientToScreen(window, &screen);
     const DWORD since = GetTickCount() - last_tick;
     if (std::abs(screen.x - last_point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-        std::abs(screen.y - last_point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) && since <= GetDoubleClickTime())
+        std::abs(screen.y - last_point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) &&
+        since <= GetDoubleClickTime())
         Sleep(GetDoubleClickTime() - since + 50);
 
     SetCursorPos(screen.x, screen.y);
@@ -326,38 +381,44 @@ void MouseClickAt(HWND window, POINT client_point, DWORD down_flag) {
     Pump();
 }
 
-void ClickAt(HWND window, POINT client_point) {
+void ClickAt(HWND window, POINT client_point)
+{
     MouseClickAt(window, client_point, MOUSEEVENTF_LEFTDOWN);
 }
 
-void Click(const forms::Control &control) {
+void Click(const forms::Control &control)
+{
     RECT r{};
     GetClientRect(control.hWnd(), &r);
     ClickAt(control.hWnd(), POINT{r.right / 2, r.bottom / 2});
 }
 
-void ClickAtTwips(const forms::CommandButton &button, double x_twips) {
+void ClickAtTwips(const forms::CommandButton &button, double x_twips)
+{
     RECT r{};
     GetClientRect(button.hWnd(), &r);
     const int x = static_cast<int>(x_twips * forms::ScreenDpi() / 1440.0);
     ClickAt(button.hWnd(), POINT{x, r.bottom / 2});
 }
 
-RECT ControlRect(const forms::Control &control) {
+RECT ControlRect(const forms::Control &control)
+{
     RECT r{};
     GetWindowRect(control.hWnd(), &r);
     MapWindowPoints(nullptr, GetParent(control.hWnd()), reinterpret_cast<POINT *>(&r), 2);
     return r;
 }
 
-COLORREF ScreenPixel(HWND window, POINT client_point) {
+COLORREF ScreenPixel(HWND window, POINT client_point)
+{
     HDC dc = GetDC(window);
     COLORREF colour = GetPixel(dc, client_point.x, client_point.y);
     ReleaseDC(window, dc);
     return colour;
 }
 
-void ChooseMenuItem(HWND window, UINT id) {
+void ChooseMenuItem(HWND window, UINT id)
+{
     const UINT state = GetMenuState(GetMenu(window), id, MF_BYCOMMAND);
     ASSERT_NE(state, static_cast<UINT>(-1)) << "no menu item " << id;
     ASSERT_EQ(state & (MF_DISABLED | MF_GRAYED), 0u) << "menu item " << id << " is disabled";
@@ -365,24 +426,28 @@ void ChooseMenuItem(HWND window, UINT id) {
     Pump();
 }
 
-std::string MenuItemCaption(HWND window, UINT id) {
+std::string MenuItemCaption(HWND window, UINT id)
+{
     char caption[256] = {};
     GetMenuStringA(GetMenu(window), id, caption, sizeof caption, MF_BYCOMMAND);
     return caption;
 }
 
-std::string WriteTempFile(const std::string &name, const std::string &bytes) {
+std::string WriteTempFile(const std::string &name, const std::string &bytes)
+{
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     static int serial = 0;
-    const std::string dir =
-        std::string(temp) + "tarnwick-gui-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+    const std::string dir = std::string(temp) + "tarnwick-gui-" +
+                            std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string path = dir + "\\" + name;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
-    if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    if (!bytes.empty())
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     EXPECT_EQ(written, bytes.size()) << path;
     g.temp_files.push_back(path);
@@ -390,7 +455,8 @@ std::string WriteTempFile(const std::string &name, const std::string &bytes) {
     return path;
 }
 
-void DemoWindowTest::SetUp() {
+void DemoWindowTest::SetUp()
+{
     g = DialogState{};
     g.hook = SetWindowsHookExA(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
     ASSERT_NE(g.hook, nullptr);
@@ -399,30 +465,41 @@ void DemoWindowTest::SetUp() {
     form_->Show(SW_SHOWNORMAL);
     SetForegroundWindow(form_->hWnd());
     Pump();
-    ASSERT_EQ(GetForegroundWindow(), form_->hWnd()) << "the window must be in front to get the input";
+    ASSERT_EQ(GetForegroundWindow(), form_->hWnd())
+        << "the window must be in front to get the input";
 }
 
-void DemoWindowTest::TearDown() {
+void DemoWindowTest::TearDown()
+{
     form_.reset();
     Pump();
-    if (g.timer != 0) KillTimer(nullptr, g.timer);
+    if (g.timer != 0)
+        KillTimer(nullptr, g.timer);
     for (const MessageBoxSeen &box : g.boxes)
-        ADD_FAILURE() << "message box not checked by the test: \"" << box.title << "\": \"" << box.text << "\"";
-    for (const std::string &failure : g.failures) ADD_FAILURE() << failure;
+        ADD_FAILURE() << "message box not checked by the test: \"" << box.title << "\": \""
+                      << box.text << "\"";
+    for (const std::string &failure : g.failures)
+        ADD_FAILURE() << failure;
     EXPECT_TRUE(g.open_answers.empty()) << "an open dialog answer was not used";
-    for (const std::string &file : g.temp_files) DeleteFileA(file.c_str());
-    for (const std::string &dir : g.temp_dirs) RemoveDirectoryA(dir.c_str());
-    if (g.hook != nullptr) UnhookWindowsHookEx(g.hook);
+    for (const std::string &file : g.temp_files)
+        DeleteFileA(file.c_str());
+    for (const std::string &dir : g.temp_dirs)
+        RemoveDirectoryA(dir.c_str());
+    if (g.hook != nullptr)
+        UnhookWindowsHookEx(g.hook);
     g = DialogState{};
 }
 
-std::vector<MessageBoxSeen> DemoWindowTest::TakeMessageBoxes() {
+std::vector<MessageBoxSeen> DemoWindowTest::TakeMessageBoxes()
+{
     std::vector<MessageBoxSeen> boxes;
     boxes.swap(g.boxes);
     return boxes;
 }
 
-void DemoWindowTest::ExpectMessageBox(const std::string &title, const std::string &text, unsigned style) {
+void DemoWindowTest::ExpectMessageBox(const std::string &title, const std::string &text,
+                                      unsigned style)
+{
     const std::vector<MessageBoxSeen> boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << "expected one message box: \"" << text << "\"";
     EXPECT_EQ(boxes[0].title, title);
@@ -430,30 +507,36 @@ void DemoWindowTest::ExpectMessageBox(const std::string &title, const std::strin
     EXPECT_EQ(boxes[0].style, style);
 }
 
-void DemoWindowTest::ExpectNoMessageBox() {
+void DemoWindowTest::ExpectNoMessageBox()
+{
     const std::vector<MessageBoxSeen> boxes = TakeMessageBoxes();
     EXPECT_TRUE(boxes.empty()) << "unexpected message box: \"" << boxes.front().title << "\": \""
                                << boxes.front().text << "\"";
 }
 
-void DemoWindowTest::AnswerNextOpenDialog(const std::string &path) {
+void DemoWindowTest::AnswerNextOpenDialog(const std::string &path)
+{
     g.open_answers.emplace_back(path);
 }
 
-void DemoWindowTest::CancelNextOpenDialog() {
+void DemoWindowTest::CancelNextOpenDialog()
+{
     g.open_answers.emplace_back(std::nullopt);
 }
 
-int DemoWindowTest::OpenDialogsShown() const {
+int DemoWindowTest::OpenDialogsShown() const
+{
     return g.open_dialogs;
 }
 
-std::string DemoWindowTest::LastOpenDialogFileType() const {
+std::string DemoWindowTest::LastOpenDialogFileType() const
+{
     return g.open_filter;
 }
 
-bool DemoWindowTest::QuitRequested() const {
+bool DemoWindowTest::QuitRequested() const
+{
     return g.quit;
 }
 
-} // namespace gui
+}  // namespace gui

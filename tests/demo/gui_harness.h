@@ -77,7 +77,8 @@ protected:
     std::vector<MessageBoxSeen> TakeMessageBoxes();
     // Expects exactly one message box since the last call, with this title,
     // text and style.
-    void ExpectMessageBox(const std::string &title, const std::string &text, unsigned style = demo::kDemoBoxStyle);
+    void ExpectMessageBox(const std::string &title, const std::string &text,
+                          unsigned style = demo::kDemoBoxStyle);
     // Expects no message box since the last call.
     void ExpectNoMessageBox();
 
@@ -98,4 +99,4 @@ private:
     std::unique_ptr<Form1> form_;
 };
 
-} // namespace gui
+}  // namespace gui

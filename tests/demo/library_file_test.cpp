@@ -62,8 +62,9 @@ TEST_P(MissingLibraryTest, EveryClickShowsTheBoxAndDoesNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, MissingLibraryTest,
-    testing::Values(ButtonRow{"find", 0}, ButtonRow{"way1", 1}, ButtonRow{"way2", 2}, ButtonRow{"way3", 3}),
-    commands_test::RowName());
+                         testing::Values(ButtonRow{"find", 0}, ButtonRow{"way1", 1},
+                                         ButtonRow{"way2", 2}, ButtonRow{"way3", 3}),
+                         commands_test::RowName());
 
 // A file that passes the presence check but is no library: each command
 // says so, changes nothing, and loads the file afresh at the next click.
@@ -84,8 +85,10 @@ TEST_P(UnloadableLibraryTest, SaysWhatFailedChangesNothingAndRetries)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, demo::kDemoTitle);
     EXPECT_EQ(boxes[0].style, demo::kDemoBoxStyle);
-    EXPECT_EQ(boxes[0].text.rfind("Couldn't load " + library.path() + " as a library", 0), 0u) << boxes[0].text;
-    EXPECT_EQ(boxes[0].text.find('%'), std::string::npos) << "an insert left unfilled: " << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.rfind("Couldn't load " + library.path() + " as a library", 0), 0u)
+        << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find('%'), std::string::npos)
+        << "an insert left unfilled: " << boxes[0].text;
     EXPECT_EQ(f.dll_found, 1);  // an empty file passes the check itself
     EXPECT_EQ(f.Text1.Text(), "cat cat  ");
     EXPECT_EQ(f.Text2.Text(), "");
@@ -100,8 +103,9 @@ TEST_P(UnloadableLibraryTest, SaysWhatFailedChangesNothingAndRetries)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UnloadableLibraryTest,
-    testing::Values(ButtonRow{"find", 0}, ButtonRow{"way1", 1}, ButtonRow{"way2", 2}, ButtonRow{"way3", 3}),
-    commands_test::RowName());
+                         testing::Values(ButtonRow{"find", 0}, ButtonRow{"way1", 1},
+                                         ButtonRow{"way2", 2}, ButtonRow{"way3", 3}),
+                         commands_test::RowName());
 
 TEST_F(CommandsTest, ALibraryWithoutStrReplaceStopsReplaceWay2Only)
 {
@@ -112,7 +116,8 @@ TEST_F(CommandsTest, ALibraryWithoutStrReplaceStopsReplaceWay2Only)
     library.UseDecoy();
 
     gui::Click(f.Command1);
-    ExpectMessageBox(demo::kDemoTitle, "The library " + library.path() + " has no function _str_replace@24.");
+    ExpectMessageBox(demo::kDemoTitle,
+                     "The library " + library.path() + " has no function _str_replace@24.");
     EXPECT_EQ(f.Text1.Text(), "xxab  ");  // no slack, no trimming, no replacement
     EXPECT_EQ(f.new_search, -1);
     EXPECT_EQ(f.Text2.Text(), "");
@@ -155,4 +160,4 @@ TEST_F(CommandsTest, CommandsLoadTheCheckedFileNotOneEarlierInTheSearch)
     RemoveDirectoryA(folder.c_str());
 }
 
-} // namespace
+}  // namespace

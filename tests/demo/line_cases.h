@@ -26,4 +26,4 @@ inline const LineCase kLineCases[] = {
     {"single_byte_characters_kept", "caf\xe9 \xa7 1\tx", "caf\xe9 \xa7 1\tx\r\n"},
 };
 
-} // namespace line_cases
+}  // namespace line_cases

@@ -13,12 +13,13 @@ namespace literal_rewrite {
 
 class WorkingText {
 public:
-    WorkingText(const std::string &document, const std::string &keyword, const std::string &replacement,
-                int32_t room)
-        : keyword_(keyword), replacement_(replacement), length_(static_cast<int32_t>(document.size())),
-          working_length_(length_ + room)
+    WorkingText(const std::string &document, const std::string &keyword,
+                const std::string &replacement, int32_t room)
+        : keyword_(keyword), replacement_(replacement),
+          length_(static_cast<int32_t>(document.size())), working_length_(length_ + room)
     {
-        const size_t growth = replacement.size() > keyword.size() ? replacement.size() - keyword.size() : 0;
+        const size_t growth =
+            replacement.size() > keyword.size() ? replacement.size() - keyword.size() : 0;
         buffer_.assign(static_cast<size_t>(working_length_) + growth + 1, ' ');
         std::copy(document.begin(), document.end(), buffer_.begin());
     }
@@ -26,8 +27,8 @@ public:
     int32_t Replace(demo::StrReplaceFn str_replace, int32_t start)
     {
         int32_t new_length = 0;
-        const int32_t p = str_replace(buffer_.data(), keyword_.c_str(), replacement_.c_str(), length_, start,
-                                      &new_length);
+        const int32_t p = str_replace(buffer_.data(), keyword_.c_str(), replacement_.c_str(),
+                                      length_, start, &new_length);
         if (p < 0)
             return -1;
         if (new_length > working_length_) {
@@ -61,8 +62,8 @@ private:
 };
 
 inline demo::Rewrite RewriteAll(demo::StrReplaceFn str_replace, const std::string &document,
-                                const std::string &keyword, const std::string &replacement, int32_t start,
-                                int32_t room)
+                                const std::string &keyword, const std::string &replacement,
+                                int32_t start, int32_t room)
 {
     WorkingText work(document, keyword, replacement, room);
     demo::Rewrite result;
@@ -76,8 +77,8 @@ inline demo::Rewrite RewriteAll(demo::StrReplaceFn str_replace, const std::strin
 }
 
 inline demo::Rewrite RewriteOne(demo::StrReplaceFn str_replace, const std::string &document,
-                                const std::string &keyword, const std::string &replacement, int32_t start,
-                                int32_t room)
+                                const std::string &keyword, const std::string &replacement,
+                                int32_t start, int32_t room)
 {
     WorkingText work(document, keyword, replacement, room);
     demo::Rewrite result;
@@ -88,4 +89,4 @@ inline demo::Rewrite RewriteOne(demo::StrReplaceFn str_replace, const std::strin
     return result;
 }
 
-} // namespace literal_rewrite
+}  // namespace literal_rewrite

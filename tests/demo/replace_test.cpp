@@ -36,11 +36,11 @@ TEST_F(CommandsTest, Way1ReplaceAllReplacesEveryMatchAndCounts)
 struct Way1SingleRow {
     const char *name;
     const char *document, *keyword, *replacement;
-    int finds_first;  // FIND clicks before the replace clicks
-    int clicks;       // REPLACE way 1 clicks
-    const char *text;       // the document afterwards
-    const char *caption;    // FIND's caption afterwards; nullptr: not looked at
-    const char *status;     // the status line afterwards; nullptr: not looked at
+    int finds_first;      // FIND clicks before the replace clicks
+    int clicks;           // REPLACE way 1 clicks
+    const char *text;     // the document afterwards
+    const char *caption;  // FIND's caption afterwards; nullptr: not looked at
+    const char *status;   // the status line afterwards; nullptr: not looked at
 };
 
 class Way1SingleTest : public CommandsTest, public testing::WithParamInterface<Way1SingleRow> {};
@@ -63,15 +63,23 @@ TEST_P(Way1SingleTest, ReplacesTheMatchTheFindCommandSelects)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Way1, Way1SingleTest, testing::Values(
-    Way1SingleRow{"first_click_the_first_match", "cat cat cat", "cat", "dog", 0, 1, "dog cat cat", nullptr, nullptr},
-    Way1SingleRow{"second_click_the_second", "cat cat cat", "cat", "dog", 0, 2, "dog dog cat", nullptr, nullptr},
-    Way1SingleRow{"third_click_the_third", "cat cat cat", "cat", "dog", 0, 3, "dog dog dog", nullptr, nullptr},
-    // Nothing found, nothing selected: nothing replaced.
-    Way1SingleRow{"fourth_click_finds_nothing", "cat cat cat", "cat", "dog", 0, 4, "dog dog dog", "FINISH", kDone},
-    // The Find command finds nothing further; the match it had selected is replaced.
-    Way1SingleRow{"after_find_selected_the_last_match", "cat dog", "cat", "cow", 1, 1, "cow dog", "FINISH", kDone},
-    Way1SingleRow{"after_find_the_following_match", "cat cat", "cat", "dog", 1, 1, "cat dog", nullptr, nullptr}),
+INSTANTIATE_TEST_SUITE_P(
+    Way1, Way1SingleTest,
+    testing::Values(
+        Way1SingleRow{"first_click_the_first_match", "cat cat cat", "cat", "dog", 0, 1,
+                      "dog cat cat", nullptr, nullptr},
+        Way1SingleRow{"second_click_the_second", "cat cat cat", "cat", "dog", 0, 2, "dog dog cat",
+                      nullptr, nullptr},
+        Way1SingleRow{"third_click_the_third", "cat cat cat", "cat", "dog", 0, 3, "dog dog dog",
+                      nullptr, nullptr},
+        // Nothing found, nothing selected: nothing replaced.
+        Way1SingleRow{"fourth_click_finds_nothing", "cat cat cat", "cat", "dog", 0, 4,
+                      "dog dog dog", "FINISH", kDone},
+        // The Find command finds nothing further; the match it had selected is replaced.
+        Way1SingleRow{"after_find_selected_the_last_match", "cat dog", "cat", "cow", 1, 1,
+                      "cow dog", "FINISH", kDone},
+        Way1SingleRow{"after_find_the_following_match", "cat cat", "cat", "dog", 1, 1, "cat dog",
+                      nullptr, nullptr}),
     commands_test::RowName());
 
 TEST_F(CommandsTest, Way1SingleDoesNothingAtAllAtFinish)
@@ -108,7 +116,8 @@ TEST_P(Way1NoMatchTest, ReplacesOnlyAUserSelection)
     EXPECT_EQ(f.Text2.Text(), GetParam().status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Way1, Way1NoMatchTest,
+INSTANTIATE_TEST_SUITE_P(
+    Way1, Way1NoMatchTest,
     testing::Values(NoMatchRow{"nothing_selected", 0, 0, "abc def", "There were  0 changes !"},
                     NoMatchRow{"user_selection", 4, 3, "abc XY", "There were  1 changes !"}),
     commands_test::RowName());
@@ -206,8 +215,8 @@ TEST_P(GrayedReplaceAllTest, ReplacesOneMatchOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GrayedReplaceAllTest,
-    testing::Values(ModeRow{"way1", 1, 2}, ModeRow{"way2", 2, 2}),
-    commands_test::RowName());
+                         testing::Values(ModeRow{"way1", 1, 2}, ModeRow{"way2", 2, 2}),
+                         commands_test::RowName());
 
 // A replacement that holds the keyword after its first character makes a
 // new match with every replacement.  Each way stops once the document has
@@ -227,8 +236,8 @@ TEST_P(GrowingRunTest, StopsAfterGrowingBy5000KeepingTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GrowingRunTest,
-    testing::Values(ModeRow{"way1", 1, 1}, ModeRow{"way2", 2, 1}),
-    commands_test::RowName());
+                         testing::Values(ModeRow{"way1", 1, 1}, ModeRow{"way2", 2, 1}),
+                         commands_test::RowName());
 
 // --- Either box empty, for every replace way ----------------------------
 
@@ -255,10 +264,13 @@ TEST_P(EmptyBoxTest, OnlyShowsTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EmptyBoxTest,
-    testing::Values(EmptyBoxRow{"way1_no_keyword", 1, "", "dog"}, EmptyBoxRow{"way1_no_replacement", 1, "cat", ""},
-                    EmptyBoxRow{"way2_no_keyword", 2, "", "dog"}, EmptyBoxRow{"way2_no_replacement", 2, "cat", ""},
-                    EmptyBoxRow{"way3_no_keyword", 3, "", "dog"}, EmptyBoxRow{"way3_no_replacement", 3, "cat", ""}),
-    commands_test::RowName());
+                         testing::Values(EmptyBoxRow{"way1_no_keyword", 1, "", "dog"},
+                                         EmptyBoxRow{"way1_no_replacement", 1, "cat", ""},
+                                         EmptyBoxRow{"way2_no_keyword", 2, "", "dog"},
+                                         EmptyBoxRow{"way2_no_replacement", 2, "cat", ""},
+                                         EmptyBoxRow{"way3_no_keyword", 3, "", "dog"},
+                                         EmptyBoxRow{"way3_no_replacement", 3, "cat", ""}),
+                         commands_test::RowName());
 
 // --- Replace way 2 -------------------------------------------------------
 
@@ -317,19 +329,23 @@ TEST_P(Way2Test, LeavesTheDocumentTheSelectionAndTheNextStart)
     ExpectNoMessageBox();
 }
 
-INSTANTIATE_TEST_SUITE_P(Way2, Way2Test, testing::Values(
-    Way2Row{"single_selects_the_replacement", "One one one", "one", "three", 0, "One three one", 4, 5},
-    Way2Row{"single_nothing_found_trims_the_end", "abc  \r\n  ", "q", "x", 0, "abc  \r\n", -1, 0},
-    Way2Row{"all_nothing_found_trims_the_end", "abc  ", "q", "x", 1, "abc", -1, 0},
-    Way2Row{"shorter_replacement_leaves_no_spaces", "abcabc", "bc", "Z", 1, "aZaZ", -1, 0},
-    Way2Row{"line_break_at_the_end_stays", "ab\r\n", "b", "c", 1, "ac\r\n", -1, 0},
-    // Leading spaces are the document's own: they stay, and the selection
-    // and the next start point at the replacement.
-    Way2Row{"leading_spaces_stay_single", "   ab ab", "ab", "xyz", 0, "   xyz ab", 3, 4},
-    Way2Row{"leading_spaces_stay_all", "  a", "a", "b", 1, "  b", -1, 0},
-    // Only the document's own text is searched: a keyword of spaces does
-    // not match in the room behind it.
-    Way2Row{"spaces_keyword_matches_only_the_document", "a b", " ", "_", 1, "a_b", -1, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Way2, Way2Test,
+    testing::Values(
+        Way2Row{"single_selects_the_replacement", "One one one", "one", "three", 0, "One three one",
+                4, 5},
+        Way2Row{"single_nothing_found_trims_the_end", "abc  \r\n  ", "q", "x", 0, "abc  \r\n", -1,
+                0},
+        Way2Row{"all_nothing_found_trims_the_end", "abc  ", "q", "x", 1, "abc", -1, 0},
+        Way2Row{"shorter_replacement_leaves_no_spaces", "abcabc", "bc", "Z", 1, "aZaZ", -1, 0},
+        Way2Row{"line_break_at_the_end_stays", "ab\r\n", "b", "c", 1, "ac\r\n", -1, 0},
+        // Leading spaces are the document's own: they stay, and the selection
+        // and the next start point at the replacement.
+        Way2Row{"leading_spaces_stay_single", "   ab ab", "ab", "xyz", 0, "   xyz ab", 3, 4},
+        Way2Row{"leading_spaces_stay_all", "  a", "a", "b", 1, "  b", -1, 0},
+        // Only the document's own text is searched: a keyword of spaces does
+        // not match in the room behind it.
+        Way2Row{"spaces_keyword_matches_only_the_document", "a b", " ", "_", 1, "a_b", -1, 0}),
     commands_test::RowName());
 
 TEST_F(CommandsTest, Way2SingleThatFindsNothingChangesNothingMore)
@@ -374,8 +390,8 @@ TEST_F(CommandsTest, Way2GrowthPastTheRoomKeepsEveryCharacter)
 
 struct HalfRow {
     const char *name;
-    double x;   // twips from the button's left edge
-    int half;   // pressed_half afterwards, starting from 0
+    double x;  // twips from the button's left edge
+    int half;  // pressed_half afterwards, starting from 0
 };
 
 class Way3HalfTest : public CommandsTest, public testing::WithParamInterface<HalfRow> {};
@@ -388,10 +404,12 @@ TEST_P(Way3HalfTest, RecordsThePressedHalf)
     EXPECT_EQ(f.pressed_half, GetParam().half);
 }
 
-INSTANTIATE_TEST_SUITE_P(Way3, Way3HalfTest, testing::Values(
-    HalfRow{"left", 100, 1}, HalfRow{"just_left_of_the_rounded_half", 847.5, 1},
-    HalfRow{"right", 1600, 2}, HalfRow{"just_right", 848.5, 2}, HalfRow{"exactly_the_middle_keeps", 848, 0}),
-    commands_test::RowName());
+INSTANTIATE_TEST_SUITE_P(Way3, Way3HalfTest,
+                         testing::Values(HalfRow{"left", 100, 1},
+                                         HalfRow{"just_left_of_the_rounded_half", 847.5, 1},
+                                         HalfRow{"right", 1600, 2}, HalfRow{"just_right", 848.5, 2},
+                                         HalfRow{"exactly_the_middle_keeps", 848, 0}),
+                         commands_test::RowName());
 
 TEST_F(CommandsTest, Way3PressExactlyAtTheMiddleKeepsThePreviousAnswer)
 {
@@ -533,4 +551,4 @@ TEST_F(CommandsTest, ClickIntoTheKeywordBoxTurnsAQuestionBackIntoASearch)
     EXPECT_EQ(f.found_pos, 0);
 }
 
-} // namespace
+}  // namespace

@@ -6,9 +6,10 @@
 
 namespace {
 
-TEST(DocumentFromFileBytes, EndsEveryLineWithCrLf) {
+TEST(DocumentFromFileBytes, EndsEveryLineWithCrLf)
+{
     for (const line_cases::LineCase &c : line_cases::kLineCases)
         EXPECT_EQ(DocumentFromFileBytes(c.file), c.document) << c.name;
 }
 
-} // namespace
+}  // namespace

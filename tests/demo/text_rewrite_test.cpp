@@ -17,7 +17,10 @@ namespace {
 
 using demo::Rewrite;
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(char c, size_t n)
+{
+    return std::string(n, c);
+}
 
 struct Case {
     const char *name;
@@ -28,14 +31,18 @@ struct Case {
     bool out_of_room;
 };
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RewriteAllTest : public testing::TestWithParam<Case> {};
 
 TEST_P(RewriteAllTest, LeavesTheDocumentAndCount)
 {
     const Case &c = GetParam();
-    const Rewrite run = demo::RewriteAll(&str_replace, c.document, c.keyword, c.replacement, c.start);
+    const Rewrite run =
+        demo::RewriteAll(&str_replace, c.document, c.keyword, c.replacement, c.start);
     EXPECT_EQ(run.text, c.text);
     EXPECT_EQ(run.changes, c.changes);
     EXPECT_EQ(run.out_of_room, c.out_of_room);
@@ -43,28 +50,35 @@ TEST_P(RewriteAllTest, LeavesTheDocumentAndCount)
 
 const std::string kLong = "a" + Repeat('b', 2000);  // grows by 2000, no new match inside
 
-INSTANTIATE_TEST_SUITE_P(Runs, RewriteAllTest, testing::Values(
-    Case{"every_match", "one two one", "one", "three", 0, "three two three", 2, false},
-    Case{"nothing_found_only_trailing_spaces_go", "  abc  ", "q", "x", 0, "  abc", 0, false},
-    Case{"matches_before_start_stay", "one one", "one", "1", 1, "one 1", 1, false},
-    Case{"overlapping_shrink", "aaaa", "aa", "a", 0, "aa", 2, false},
-    Case{"case_matters", "One one", "one", "1", 0, "One 1", 1, false},
-    Case{"line_break_at_end_kept", "ab\r\n  ", "b", "c", 0, "ac\r\n", 1, false},
-    // The room is not text: spaces match only in the document itself.
-    Case{"spaces_keyword_not_in_room", "a b", " ", "_", 0, "a_b", 1, false},
-    // Self-feeding replacement: it stops when the room is used up, and the
-    // document's last character survives.
-    Case{"self_feeding_stops_keeping_text", "a", "a", "ba", 0, Repeat('b', 5000) + "a", 5000, true},
-    // Two long replacements fit, the third would not: it is not made.
-    Case{"growth_past_room_stops_before", "a a a", "a", kLong, 0, kLong + " " + kLong + " a", 2, true},
-    // Growth of exactly the room fits.
-    Case{"growth_of_exactly_the_room", "xa", "a", "a" + Repeat('b', 5000), 0,
-         "xa" + Repeat('b', 5000), 1, false},
-    // The search goes on one character after the replacement's start.
-    Case{"shrink_makes_no_new_match_behind_the_start", "aab", "ab", "b", 0, "ab", 1, false},
-    Case{"replacement_starting_with_the_keyword", "cat cat", "cat", "cats", 0, "cats cats", 2, false},
-    Case{"keyword_longer_than_the_document", "ab", "abc", "x", 0, "ab", 0, false}),
-    [](const testing::TestParamInfo<Case> &param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RewriteAllTest,
+    testing::Values(
+        Case{"every_match", "one two one", "one", "three", 0, "three two three", 2, false},
+        Case{"nothing_found_only_trailing_spaces_go", "  abc  ", "q", "x", 0, "  abc", 0, false},
+        Case{"matches_before_start_stay", "one one", "one", "1", 1, "one 1", 1, false},
+        Case{"overlapping_shrink", "aaaa", "aa", "a", 0, "aa", 2, false},
+        Case{"case_matters", "One one", "one", "1", 0, "One 1", 1, false},
+        Case{"line_break_at_end_kept", "ab\r\n  ", "b", "c", 0, "ac\r\n", 1, false},
+        // The room is not text: spaces match only in the document itself.
+        Case{"spaces_keyword_not_in_room", "a b", " ", "_", 0, "a_b", 1, false},
+        // Self-feeding replacement: it stops when the room is used up, and the
+        // document's last character survives.
+        Case{"self_feeding_stops_keeping_text", "a", "a", "ba", 0, Repeat('b', 5000) + "a", 5000,
+             true},
+        // Two long replacements fit, the third would not: it is not made.
+        Case{"growth_past_room_stops_before", "a a a", "a", kLong, 0, kLong + " " + kLong + " a", 2,
+             true},
+        // Growth of exactly the room fits.
+        Case{"growth_of_exactly_the_room", "xa", "a", "a" + Repeat('b', 5000), 0,
+             "xa" + Repeat('b', 5000), 1, false},
+        // The search goes on one character after the replacement's start.
+        Case{"shrink_makes_no_new_match_behind_the_start", "aab", "ab", "b", 0, "ab", 1, false},
+        Case{"replacement_starting_with_the_keyword", "cat cat", "cat", "cats", 0, "cats cats", 2,
+             false},
+        Case{"keyword_longer_than_the_document", "ab", "abc", "x", 0, "ab", 0, false}),
+    [](const testing::TestParamInfo<Case> &param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(RewriteOne, KeepsLeadingSpacesSoThePositionPointsAtTheReplacement)
 {
@@ -109,9 +123,9 @@ testing::AssertionResult SameRun(const Rewrite &got, const Rewrite &want)
         return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << "got " << got.changes << " changes, last at " << got.found_pos << ", out of room "
-           << got.out_of_room << ", " << got.text.size() << " bytes; the literal loop " << want.changes
-           << ", " << want.found_pos << ", " << want.out_of_room << ", " << want.text.size() << " bytes"
-           << (got.text == want.text ? "" : ", texts differ");
+           << got.out_of_room << ", " << got.text.size() << " bytes; the literal loop "
+           << want.changes << ", " << want.found_pos << ", " << want.out_of_room << ", "
+           << want.text.size() << " bytes" << (got.text == want.text ? "" : ", texts differ");
 }
 
 struct Trial {
@@ -122,8 +136,8 @@ struct Trial {
 std::ostream &operator<<(std::ostream &os, const Trial &t)
 {
     return os << "document of " << t.document.size() << " bytes \"" << t.document.substr(0, 40)
-              << "\", keyword \"" << t.keyword << "\", replacement \"" << t.replacement << "\", start "
-              << t.start;
+              << "\", keyword \"" << t.keyword << "\", replacement \"" << t.replacement
+              << "\", start " << t.start;
 }
 
 // Random words over a small alphabet, so that matches, overlaps and
@@ -164,13 +178,15 @@ TEST(RewriteAgainstTheLiteralLoop, RandomDocuments)
     int out_of_room = 0, cascades = 0;
     for (int i = 0; i < 6000; ++i) {
         const Trial t = maker.Next();
-        const Rewrite want = literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
-                                                         t.start, demo::kGrowthRoom);
-        ASSERT_TRUE(SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start), want))
+        const Rewrite want = literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword,
+                                                         t.replacement, t.start, demo::kGrowthRoom);
+        ASSERT_TRUE(SameRun(
+            demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start), want))
             << t;
-        ASSERT_TRUE(SameRun(demo::RewriteOne(&str_replace, t.document, t.keyword, t.replacement, t.start),
-                            literal_rewrite::RewriteOne(&str_replace, t.document, t.keyword, t.replacement,
-                                                        t.start, demo::kGrowthRoom)))
+        ASSERT_TRUE(
+            SameRun(demo::RewriteOne(&str_replace, t.document, t.keyword, t.replacement, t.start),
+                    literal_rewrite::RewriteOne(&str_replace, t.document, t.keyword, t.replacement,
+                                                t.start, demo::kGrowthRoom)))
             << t;
         out_of_room += want.out_of_room ? 1 : 0;
         cascades += want.changes > static_cast<int32_t>(t.document.size()) ? 1 : 0;
@@ -189,8 +205,8 @@ TEST(RewriteAgainstTheLiteralLoop, SparseMatchesInALongDocument)
     for (const char *replacement : {"z", "xy", "xyzw"}) {
         for (int32_t start : {0, 1, 301, 2 << 20}) {
             ASSERT_TRUE(SameRun(demo::RewriteAll(&str_replace, document, "xy", replacement, start),
-                                literal_rewrite::RewriteAll(&str_replace, document, "xy", replacement, start,
-                                                            demo::kGrowthRoom)))
+                                literal_rewrite::RewriteAll(&str_replace, document, "xy",
+                                                            replacement, start, demo::kGrowthRoom)))
                 << replacement << " from " << start;
         }
     }
@@ -198,11 +214,12 @@ TEST(RewriteAgainstTheLiteralLoop, SparseMatchesInALongDocument)
 
 TEST(RewriteAgainstTheLiteralLoop, NoSearchCanSucceed)
 {
-    for (const Trial &t : {Trial{"  abc  ", "", "x", 0}, Trial{"abc", "b", "x", -1}, Trial{"abc", "b", "x", 4},
-                           Trial{"", "b", "x", 0}}) {
-        EXPECT_TRUE(SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start),
-                            literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
-                                                        t.start, demo::kGrowthRoom)))
+    for (const Trial &t : {Trial{"  abc  ", "", "x", 0}, Trial{"abc", "b", "x", -1},
+                           Trial{"abc", "b", "x", 4}, Trial{"", "b", "x", 0}}) {
+        EXPECT_TRUE(
+            SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start),
+                    literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
+                                                t.start, demo::kGrowthRoom)))
             << t;
     }
 }
@@ -216,7 +233,8 @@ TEST(ErrorText, FillsTheInsertsWithTheSubject)
     EXPECT_EQ(text.find('%'), std::string::npos) << text;
     EXPECT_EQ(forms::ErrorText(ERROR_FILE_NOT_FOUND, path), forms::ErrorText(ERROR_FILE_NOT_FOUND))
         << "a message without inserts stays as it is";
-    EXPECT_EQ(forms::ErrorText(0xE0001234u), "error " + std::to_string(0xE0001234u)) << "no system text";
+    EXPECT_EQ(forms::ErrorText(0xE0001234u), "error " + std::to_string(0xE0001234u))
+        << "no system text";
 }
 
 // A system directory longer than any fixed buffer.
@@ -231,7 +249,10 @@ UINT WINAPI LongSystemDirectory(LPSTR buffer, UINT size)
     return static_cast<UINT>(kLongDirectory.size());
 }
 
-UINT WINAPI FailingSystemDirectory(LPSTR, UINT) { return 0; }
+UINT WINAPI FailingSystemDirectory(LPSTR, UINT)
+{
+    return 0;
+}
 
 TEST(SystemDirectory, ALongPathIsNoFailure)
 {
@@ -243,4 +264,4 @@ TEST(SystemDirectory, AFailedCallGivesNoPath)
     EXPECT_EQ(demo::SystemDirectory(FailingSystemDirectory), "");
 }
 
-} // namespace
+}  // namespace

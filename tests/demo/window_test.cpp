@@ -13,14 +13,16 @@ namespace {
 
 using gui::DemoWindowTest;
 
-TEST_F(DemoWindowTest, StartsWithTheDesignedStateAndTheFocusInTheStatusLine) {
+TEST_F(DemoWindowTest, StartsWithTheDesignedStateAndTheFocusInTheStatusLine)
+{
     Form1 &f = form();
     EXPECT_NE(f.Caption().find("Tarnwick.DLL"), std::string::npos) << f.Caption();
     EXPECT_NE(f.Caption().find("0.1"), std::string::npos) << f.Caption();
     EXPECT_EQ(f.Label1.Caption(), "Label1");
     EXPECT_EQ(f.Label2.Caption(), "Q7");
     EXPECT_TRUE(f.Text2.HasFocus());
-    for (const forms::TextBox *box : {&f.Text1, &f.Text2, &f.Text3, &f.Text4}) EXPECT_EQ(box->Text(), "");
+    for (const forms::TextBox *box : {&f.Text1, &f.Text2, &f.Text3, &f.Text4})
+        EXPECT_EQ(box->Text(), "");
     EXPECT_EQ(f.Command10.Caption(), "&FIND");
     EXPECT_EQ(f.Command11.Caption(), "REPLACE way &1");
     EXPECT_EQ(f.Command1.Caption(), "REPLACE way &2");
@@ -35,11 +37,13 @@ TEST_F(DemoWindowTest, StartsWithTheDesignedStateAndTheFocusInTheStatusLine) {
     EXPECT_EQ(f.pressed_half, 0);
 }
 
-int Pixels(int twips) {
+int Pixels(int twips)
+{
     return MulDiv(twips, forms::ScreenDpi(), 1440);
 }
 
-TEST_F(DemoWindowTest, ControlsStandAtTheirDesignedPlaces) {
+TEST_F(DemoWindowTest, ControlsStandAtTheirDesignedPlaces)
+{
     Form1 &f = form();
     POINT origin{0, 0};
     ClientToScreen(f.hWnd(), &origin);
@@ -55,12 +59,18 @@ TEST_F(DemoWindowTest, ControlsStandAtTheirDesignedPlaces) {
         const forms::Control *control;
         int left, top, width, height;  // twips
     } designed[] = {
-        {"Text1", &f.Text1, 0, 0, 6270, 4650},           {"Text2", &f.Text2, 0, 4680, 6285, 390},
-        {"Command10", &f.Command10, 0, 5115, 1695, 300}, {"Text3", &f.Text3, 1800, 5115, 3660, 345},
-        {"Label1", &f.Label1, 5670, 5100, 615, 285},     {"Command11", &f.Command11, 0, 5430, 1695, 300},
-        {"Label2", &f.Label2, 5520, 5400, 735, 675},     {"Check11", &f.Check11, 4050, 5610, 1410, 225},
-        {"Check10", &f.Check10, 1845, 5640, 1380, 195},  {"Command1", &f.Command1, 0, 5730, 1695, 285},
-        {"Text4", &f.Text4, 1800, 6000, 3660, 330},      {"Command4", &f.Command4, 0, 6030, 1695, 285},
+        {"Text1", &f.Text1, 0, 0, 6270, 4650},
+        {"Text2", &f.Text2, 0, 4680, 6285, 390},
+        {"Command10", &f.Command10, 0, 5115, 1695, 300},
+        {"Text3", &f.Text3, 1800, 5115, 3660, 345},
+        {"Label1", &f.Label1, 5670, 5100, 615, 285},
+        {"Command11", &f.Command11, 0, 5430, 1695, 300},
+        {"Label2", &f.Label2, 5520, 5400, 735, 675},
+        {"Check11", &f.Check11, 4050, 5610, 1410, 225},
+        {"Check10", &f.Check10, 1845, 5640, 1380, 195},
+        {"Command1", &f.Command1, 0, 5730, 1695, 285},
+        {"Text4", &f.Text4, 1800, 6000, 3660, 330},
+        {"Command4", &f.Command4, 0, 6030, 1695, 285},
     };
     for (const auto &d : designed) {
         const RECT r = gui::ControlRect(*d.control);
@@ -73,7 +83,8 @@ TEST_F(DemoWindowTest, ControlsStandAtTheirDesignedPlaces) {
     EXPECT_NEAR(f.Command4.Width(), 1695, 1440.0 / forms::ScreenDpi());
 }
 
-TEST_F(DemoWindowTest, StatusLineAndLogoUseTheirDesignedFonts) {
+TEST_F(DemoWindowTest, StatusLineAndLogoUseTheirDesignedFonts)
+{
     Form1 &f = form();
     const struct {
         const char *name;
@@ -87,24 +98,31 @@ TEST_F(DemoWindowTest, StatusLineAndLogoUseTheirDesignedFonts) {
     };
     for (const auto &font : fonts) {
         LOGFONTA lf{};
-        HFONT handle = reinterpret_cast<HFONT>(SendMessageA(font.control->hWnd(), WM_GETFONT, 0, 0));
+        HFONT handle =
+            reinterpret_cast<HFONT>(SendMessageA(font.control->hWnd(), WM_GETFONT, 0, 0));
         ASSERT_EQ(GetObjectA(handle, sizeof lf, &lf), static_cast<int>(sizeof lf)) << font.name;
         EXPECT_STREQ(lf.lfFaceName, font.face) << font.name;
-        EXPECT_EQ(lf.lfHeight, -static_cast<LONG>(font.points * forms::ScreenDpi() / 72 + 0.5)) << font.name;
-        EXPECT_NE(std::find(font.weights.begin(), font.weights.end(), lf.lfWeight), font.weights.end()) << font.name;
+        EXPECT_EQ(lf.lfHeight, -static_cast<LONG>(font.points * forms::ScreenDpi() / 72 + 0.5))
+            << font.name;
+        EXPECT_NE(std::find(font.weights.begin(), font.weights.end(), lf.lfWeight),
+                  font.weights.end())
+            << font.name;
     }
 }
 
-bool ShowsColour(HWND window, COLORREF colour) {
+bool ShowsColour(HWND window, COLORREF colour)
+{
     RECT r{};
     GetClientRect(window, &r);
     for (int y = 0; y < r.bottom; ++y)
         for (int x = 0; x < r.right; ++x)
-            if (gui::ScreenPixel(window, POINT{x, y}) == colour) return true;
+            if (gui::ScreenPixel(window, POINT{x, y}) == colour)
+                return true;
     return false;
 }
 
-TEST_F(DemoWindowTest, FindButtonIsRedAndTheStatusLineRedOnLightYellow) {
+TEST_F(DemoWindowTest, FindButtonIsRedAndTheStatusLineRedOnLightYellow)
+{
     Form1 &f = form();
     f.Text2.SetText("READY");
     gui::Pump();
@@ -114,11 +132,12 @@ TEST_F(DemoWindowTest, FindButtonIsRedAndTheStatusLineRedOnLightYellow) {
     EXPECT_FALSE(ShowsColour(f.Text3.hWnd(), RGB(255, 0, 0))) << "red where it does not belong";
 }
 
-TEST_F(DemoWindowTest, TabKeyFollowsTheTabOrderBothWays) {
+TEST_F(DemoWindowTest, TabKeyFollowsTheTabOrderBothWays)
+{
     Form1 &f = form();
-    const std::vector<const forms::Control *> order = {&f.Text2, &f.Command10, &f.Command11, &f.Text3,
-                                                       &f.Text4, &f.Check10,   &f.Check11,   &f.Text1,
-                                                       &f.Command1, &f.Command4, &f.Text2};
+    const std::vector<const forms::Control *> order = {
+        &f.Text2,   &f.Command10, &f.Command11, &f.Text3,    &f.Text4, &f.Check10,
+        &f.Check11, &f.Text1,     &f.Command1,  &f.Command4, &f.Text2};
     for (size_t i = 1; i < order.size(); ++i) {
         gui::PressKey(VK_TAB);
         EXPECT_TRUE(order[i]->HasFocus()) << "after Tab number " << i;
@@ -129,7 +148,8 @@ TEST_F(DemoWindowTest, TabKeyFollowsTheTabOrderBothWays) {
     }
 }
 
-TEST_F(DemoWindowTest, MenusHaveTheirCaptionsAccessKeysAndShortcut) {
+TEST_F(DemoWindowTest, MenusHaveTheirCaptionsAccessKeysAndShortcut)
+{
     HMENU bar = GetMenu(form().hWnd());
     ASSERT_EQ(GetMenuItemCount(bar), 2);
     const struct {
@@ -137,7 +157,9 @@ TEST_F(DemoWindowTest, MenusHaveTheirCaptionsAccessKeysAndShortcut) {
         const char *caption;
         std::vector<std::pair<UINT, std::string>> items;  // ID 0: separator
     } menus[] = {
-        {0, "&File", {{IDM_OPEN_NEW_FILE, "Open New file...\tCtrl+O"}, {0, ""}, {IDM_EXIT, "E&xit"}}},
+        {0,
+         "&File",
+         {{IDM_OPEN_NEW_FILE, "Open New file...\tCtrl+O"}, {0, ""}, {IDM_EXIT, "E&xit"}}},
         {1, "Help", {{IDM_ABOUT, "About"}}},
     };
     for (const auto &m : menus) {
@@ -152,7 +174,8 @@ TEST_F(DemoWindowTest, MenusHaveTheirCaptionsAccessKeysAndShortcut) {
                 EXPECT_NE(state & MF_SEPARATOR, 0u) << m.caption << " item " << i;
                 continue;
             }
-            EXPECT_EQ(GetMenuItemID(popup, static_cast<int>(i)), m.items[i].first) << m.caption << " item " << i;
+            EXPECT_EQ(GetMenuItemID(popup, static_cast<int>(i)), m.items[i].first)
+                << m.caption << " item " << i;
             EXPECT_EQ(gui::MenuItemCaption(form().hWnd(), m.items[i].first), m.items[i].second);
         }
     }
@@ -166,12 +189,15 @@ struct CaretCase {
     const char *label;
 };
 
-void ClickAtCharacter(Form1 &f, int position) {
-    const LRESULT at = SendMessageA(f.Text1.hWnd(), EM_POSFROMCHAR, static_cast<WPARAM>(position), 0);
+void ClickAtCharacter(Form1 &f, int position)
+{
+    const LRESULT at =
+        SendMessageA(f.Text1.hWnd(), EM_POSFROMCHAR, static_cast<WPARAM>(position), 0);
     gui::ClickAt(f.Text1.hWnd(), POINT{GET_X_LPARAM(at) + 1, GET_Y_LPARAM(at) + 3});
 }
 
-TEST_F(DemoWindowTest, CaretLabelShowsTheSelectionStartAfterAClickOrAKey) {
+TEST_F(DemoWindowTest, CaretLabelShowsTheSelectionStartAfterAClickOrAKey)
+{
     const CaretCase cases[] = {
         {"click_at_the_start", -1, [](Form1 &f) { ClickAtCharacter(f, 0); }, " 0"},
         {"click_at_the_second_line", -1, [](Form1 &f) { ClickAtCharacter(f, 5); }, " 5"},
@@ -207,14 +233,19 @@ struct KeyPressCase {
     const char *keyword;
 };
 
-TEST_F(DemoWindowTest, KeywordBoxKeyPressSetsTheStatusLineBeforeTheKeyActs) {
+TEST_F(DemoWindowTest, KeywordBoxKeyPressSetsTheStatusLineBeforeTheKeyActs)
+{
     const KeyPressCase cases[] = {
         {"first_character", "", [] { gui::TypeText("a"); }, "", "a"},
         {"second_character", "a", [] { gui::TypeText("b"); }, "READY", "ab"},
         {"backspace_removing_the_last", "a", [] { gui::PressKey(VK_BACK); }, "READY", ""},
         {"backspace_in_an_empty_box", "", [] { gui::PressKey(VK_BACK); }, "", ""},
-        {"delete_makes_no_character",
-         "a", [] { gui::PressKey(VK_HOME); gui::PressKey(VK_DELETE); }, "old", ""},
+        {"delete_makes_no_character", "a",
+         [] {
+             gui::PressKey(VK_HOME);
+             gui::PressKey(VK_DELETE);
+         },
+         "old", ""},
         {"arrow_makes_no_character", "ab", [] { gui::PressKey(VK_LEFT); }, "old", "ab"},
         {"enter", "a", [] { gui::PressKey(VK_RETURN); }, "READY", "a"},
         {"escape", "a", [] { gui::PressKey(VK_ESCAPE); }, "READY", "a"},
@@ -235,12 +266,25 @@ TEST_F(DemoWindowTest, KeywordBoxKeyPressSetsTheStatusLineBeforeTheKeyActs) {
 }
 
 // The keyword box getting the focus, in any way, restarts the search.
-TEST_F(DemoWindowTest, KeywordBoxFocusResetsTheCaptionsAndMarksANewSearch) {
+TEST_F(DemoWindowTest, KeywordBoxFocusResetsTheCaptionsAndMarksANewSearch)
+{
     const std::pair<const char *, std::function<void(Form1 &)>> ways[] = {
         {"mouse click", [](Form1 &f) { gui::Click(f.Text3); }},
-        {"Tab key", [](Form1 &f) { f.Command11.SetFocus(); gui::PressKey(VK_TAB); }},
-        {"Shift+Tab key", [](Form1 &f) { f.Text4.SetFocus(); gui::PressKey(VK_TAB, gui::kShift); }},
-        {"by program", [](Form1 &f) { f.Text3.SetFocus(); gui::Pump(); }},
+        {"Tab key",
+         [](Form1 &f) {
+             f.Command11.SetFocus();
+             gui::PressKey(VK_TAB);
+         }},
+        {"Shift+Tab key",
+         [](Form1 &f) {
+             f.Text4.SetFocus();
+             gui::PressKey(VK_TAB, gui::kShift);
+         }},
+        {"by program",
+         [](Form1 &f) {
+             f.Text3.SetFocus();
+             gui::Pump();
+         }},
     };
     Form1 &f = form();
     for (const auto &way : ways) {
@@ -273,13 +317,16 @@ TEST_F(DemoWindowTest, KeywordBoxFocusResetsTheCaptionsAndMarksANewSearch) {
 
 // Focus that comes back to the keyword box with its window, after a modal
 // dialog, is no new focus: it must not restart the search.
-TEST_F(DemoWindowTest, KeywordBoxRegainingTheFocusWithItsWindowIsNoNewSearch) {
+TEST_F(DemoWindowTest, KeywordBoxRegainingTheFocusWithItsWindowIsNoNewSearch)
+{
     const std::pair<const char *, std::function<void()>> dialogs[] = {
-        {"About box", [&] {
+        {"About box",
+         [&] {
              gui::ChooseMenuItem(form().hWnd(), IDM_ABOUT);
              TakeMessageBoxes();
          }},
-        {"cancelled open dialog", [&] {
+        {"cancelled open dialog",
+         [&] {
              CancelNextOpenDialog();
              gui::PressKey('O', gui::kCtrl);
          }},
@@ -299,7 +346,8 @@ TEST_F(DemoWindowTest, KeywordBoxRegainingTheFocusWithItsWindowIsNoNewSearch) {
 
 // Alt+F is claimed by the File menu and by the designed caption "&FIND";
 // while both stand, the button's access key is served.
-TEST_F(DemoWindowTest, AltFWorksTheFindButtonWhileItsCaptionHasTheAccessKey) {
+TEST_F(DemoWindowTest, AltFWorksTheFindButtonWhileItsCaptionHasTheAccessKey)
+{
     Form1 &f = form();
     f.Text4.SetFocus();
     gui::PressKey('F', gui::kAlt);
@@ -307,7 +355,8 @@ TEST_F(DemoWindowTest, AltFWorksTheFindButtonWhileItsCaptionHasTheAccessKey) {
     TakeMessageBoxes();  // whatever the command itself shows
 }
 
-TEST_F(DemoWindowTest, AccessKeyOfReplaceWay3IsGoneOnceTheKeywordBoxHadTheFocus) {
+TEST_F(DemoWindowTest, AccessKeyOfReplaceWay3IsGoneOnceTheKeywordBoxHadTheFocus)
+{
     Form1 &f = form();
     f.Text4.SetFocus();
     gui::PressKey('3', gui::kAlt);
@@ -320,7 +369,8 @@ TEST_F(DemoWindowTest, AccessKeyOfReplaceWay3IsGoneOnceTheKeywordBoxHadTheFocus)
     TakeMessageBoxes();
 }
 
-TEST_F(DemoWindowTest, EnterWorksTheFocusedButton) {
+TEST_F(DemoWindowTest, EnterWorksTheFocusedButton)
+{
     Form1 &f = form();
     for (const forms::CommandButton *button : {&f.Command10, &f.Command11}) {
         button->SetFocus();
@@ -333,7 +383,8 @@ TEST_F(DemoWindowTest, EnterWorksTheFocusedButton) {
 
 // Enter and Escape reach the keyword box as characters (KeyPress sees them)
 // and do nothing else: the document's selection and the focus stay.
-TEST_F(DemoWindowTest, EnterAndEscapeInTheKeywordBoxDoNothingVisible) {
+TEST_F(DemoWindowTest, EnterAndEscapeInTheKeywordBoxDoNothingVisible)
+{
     Form1 &f = form();
     f.Text1.SetText("abc def");
     for (const WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
@@ -353,7 +404,8 @@ TEST_F(DemoWindowTest, EnterAndEscapeInTheKeywordBoxDoNothingVisible) {
     ExpectNoMessageBox();
 }
 
-TEST_F(DemoWindowTest, CheckBoxesHoldThreeValuesAndClicksToggleTwo) {
+TEST_F(DemoWindowTest, CheckBoxesHoldThreeValuesAndClicksToggleTwo)
+{
     const struct {
         int before;
         int after_click;
@@ -373,7 +425,8 @@ TEST_F(DemoWindowTest, CheckBoxesHoldThreeValuesAndClicksToggleTwo) {
     EXPECT_EQ(f.Check10.Value(), 1) << "the space key clicks as well";
 }
 
-TEST_F(DemoWindowTest, DocumentBoxTakesEnterKeepsLongLinesAndHoldsMegabytes) {
+TEST_F(DemoWindowTest, DocumentBoxTakesEnterKeepsLongLinesAndHoldsMegabytes)
+{
     Form1 &f = form();
     gui::Click(f.Text1);
     gui::TypeText("ab");
@@ -382,16 +435,17 @@ TEST_F(DemoWindowTest, DocumentBoxTakesEnterKeepsLongLinesAndHoldsMegabytes) {
     EXPECT_EQ(f.Text1.Text(), "ab\r\nc");
 
     f.Text1.SetText(std::string(3000, 'x'));
-    EXPECT_EQ(SendMessageA(f.Text1.hWnd(), EM_GETLINECOUNT, 0, 0), 1) << "a long line must not wrap";
+    EXPECT_EQ(SendMessageA(f.Text1.hWnd(), EM_GETLINECOUNT, 0, 0), 1)
+        << "a long line must not wrap";
 
     // Past the edit control's default limit, replacing must still work.
     std::string big;
-    while (big.size() < 5u * 1024 * 1024) big += "a line of a document of several megabytes\r\n";
+    while (big.size() < 5u * 1024 * 1024)
+        big += "a line of a document of several megabytes\r\n";
     f.Text1.SetText(big);
     f.Text1.SetSelStart(static_cast<int>(big.size()));
     SendMessageA(f.Text1.hWnd(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("end"));
     EXPECT_EQ(f.Text1.TextLength(), static_cast<int>(big.size()) + 3);
 }
 
-} // namespace
-
+}  // namespace

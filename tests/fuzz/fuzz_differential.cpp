@@ -81,12 +81,16 @@ void fence(std::vector<char> &v, size_t pad, int64_t lo, int64_t hi)
     ASAN_POISON_MEMORY_REGION(v.data() + pad + hi, static_cast<size_t>(size - hi));
 }
 
-void unfence(std::vector<char> &v) { ASAN_UNPOISON_MEMORY_REGION(v.data(), v.size()); }
+void unfence(std::vector<char> &v)
+{
+    ASAN_UNPOISON_MEMORY_REGION(v.data(), v.size());
+}
 
 // The call again with only the bytes it may touch left addressable.
 void check_fenced(const Call &c, size_t shift, size_t offset)
 {
-    const std::string keyword = c.keyword.substr(0, static_cast<size_t>(differential::prefix_length(c.keyword)));
+    const std::string keyword =
+        c.keyword.substr(0, static_cast<size_t>(differential::prefix_length(c.keyword)));
     const std::string replacement =
         c.replacement.substr(0, static_cast<size_t>(differential::prefix_length(c.replacement)));
     std::vector<char> kw(keyword.c_str(), keyword.c_str() + keyword.size() + 1);
@@ -97,7 +101,8 @@ void check_fenced(const Call &c, size_t shift, size_t offset)
     // `shift` granules more move the text against the 64-byte alignment;
     // an `offset` within a granule leaves the bytes of the granule before
     // `start` unfenced (ASan cannot poison a granule's first bytes only).
-    const size_t pad = (c.start > 0 ? (8 - static_cast<size_t>(c.start) % 8) % 8 : 0) + 8 * shift + offset;
+    const size_t pad =
+        (c.start > 0 ? (8 - static_cast<size_t>(c.start) % 8) % 8 : 0) + 8 * shift + offset;
     const bool readable = c.start >= 0 && c.start < c.length;
 
     std::vector<char> text = exact_copy(c.buffer, pad);
@@ -107,23 +112,26 @@ void check_fenced(const Call &c, size_t shift, size_t offset)
 
     std::vector<char> expected = exact_copy(c.buffer, pad);
     int32_t n = 0;
-    const int32_t p = reference::replace(expected.data() + pad, kw.data(), rep.data(), c.length, c.start, &n);
+    const int32_t p =
+        reference::replace(expected.data() + pad, kw.data(), rep.data(), c.length, c.start, &n);
     if (found != p)
         fail("fenced str_find differs for " + differential::describe(c));
 
     // Writes P..N; reads start..length-1.  On -1 the replacement is unread.
     if (p == -1)
         ASAN_POISON_MEMORY_REGION(rep.data(), rep.size());
-    fence(text, pad, c.start, p == -1 ? (readable ? c.length : c.start) : std::max<int64_t>(c.length, int64_t{n} + 1));
+    fence(text, pad, c.start,
+          p == -1 ? (readable ? c.length : c.start) : std::max<int64_t>(c.length, int64_t{n} + 1));
     int32_t mine = 0;
-    const int32_t q = str_replace(text.data() + pad, kw.data(), rep.data(), c.length, c.start, &mine);
+    const int32_t q =
+        str_replace(text.data() + pad, kw.data(), rep.data(), c.length, c.start, &mine);
     unfence(text);
     ASAN_UNPOISON_MEMORY_REGION(rep.data(), rep.size());
     if (q != p || (p != -1 && mine != n) || text != expected)
         fail("fenced str_replace differs for " + differential::describe(c));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -16,14 +16,16 @@ int main()
     const std::string path = demo::LibraryPath();
     std::printf("path %s\n", path.c_str());
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (path.empty() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (path.empty() || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         std::printf("missing\n");
         return 1;
     }
     using FindFn = int32_t(__stdcall *)(const char *, const char *, int32_t, int32_t);
     HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     const auto find = module == nullptr ? nullptr
-        : reinterpret_cast<FindFn>(reinterpret_cast<void *>(GetProcAddress(module, "_str_find@16")));
+                                        : reinterpret_cast<FindFn>(reinterpret_cast<void *>(
+                                              GetProcAddress(module, "_str_find@16")));
     if (find == nullptr || find("hello world", "o", 11, 5) != 7) {
         std::printf("does not work\n");
         return 2;

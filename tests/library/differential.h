@@ -70,8 +70,8 @@ inline std::string check_find(const Call &c)
     const int32_t expected = reference::find(c.buffer.data(), c.keyword.c_str(), c.length, c.start);
     const int32_t actual = str_find(mine.data(), c.keyword.c_str(), c.length, c.start);
     if (actual != expected)
-        return "str_find gave " + std::to_string(actual) + ", expected " + std::to_string(expected) +
-               " for " + describe(c);
+        return "str_find gave " + std::to_string(actual) + ", expected " +
+               std::to_string(expected) + " for " + describe(c);
     if (mine != c.buffer)
         return "str_find wrote into the text for " + describe(c);
     return {};
@@ -84,10 +84,10 @@ inline std::string check_replace(const Call &c)
     std::vector<char> mine = theirs;
     int32_t expected_n = kUntouched;
     int32_t actual_n = kUntouched;
-    const int32_t expected = reference::replace(theirs.data(), c.keyword.c_str(), c.replacement.c_str(),
-                                                c.length, c.start, &expected_n);
-    const int32_t actual = str_replace(mine.data(), c.keyword.c_str(), c.replacement.c_str(), c.length,
-                                       c.start, &actual_n);
+    const int32_t expected = reference::replace(
+        theirs.data(), c.keyword.c_str(), c.replacement.c_str(), c.length, c.start, &expected_n);
+    const int32_t actual = str_replace(mine.data(), c.keyword.c_str(), c.replacement.c_str(),
+                                       c.length, c.start, &actual_n);
     std::ostringstream os;
     if (actual != expected)
         os << "str_replace gave " << actual << ", expected " << expected << "; ";
@@ -123,8 +123,9 @@ constexpr int32_t kLongestKeyword = 1000;
 template <class Pick>
 Call long_call(Pick &pick, int64_t budget = kOracleBudget)
 {
-    static const std::string kAlphabets[] = {"ab", "abc", std::string("a\0b", 3), "a\xFF", "ACGT", "a",
-                                             std::string("ab\0c", 4), "etaoin shrdlucmfwyp"};
+    static const std::string kAlphabets[] = {
+        "ab",   "abc", std::string("a\0b", 3),  "a\xFF",
+        "ACGT", "a",   std::string("ab\0c", 4), "etaoin shrdlucmfwyp"};
     constexpr int32_t kRaw = static_cast<int32_t>(sizeof kAlphabets / sizeof kAlphabets[0]);
     const int32_t which = pick.in(0, kRaw);  // kRaw: any byte
     auto letter = [&]() -> char {
@@ -146,8 +147,12 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
     // Mostly short texts, so that a fuzzer runs many calls: half up to
     // 64 bytes, one in 64 from 16 KiB up, one in 256 up to 256 KiB.
     const int32_t size_class = pick.in(0, 255);
-    const int32_t longest = size_class < 128 ? 64 : size_class < 208 ? 1024 : size_class < 240 ? 4096
-                          : size_class < 252 ? 16 * 1024 : size_class < 255 ? 64 * 1024 : kLongestText;
+    const int32_t longest = size_class < 128   ? 64
+                            : size_class < 208 ? 1024
+                            : size_class < 240 ? 4096
+                            : size_class < 252 ? 16 * 1024
+                            : size_class < 255 ? 64 * 1024
+                                               : kLongestText;
     int32_t n = pick.in(0, longest);
     if (pick.in(0, 3) == 0) {  // a length just off a stride
         const int32_t w = kStrides[pick.in(0, 2)];
@@ -167,10 +172,10 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
         break;
     case 1:
         for (int32_t i = 0; i < n; ++i)
-            text[static_cast<size_t>(i)] = unit[static_cast<size_t>(pick.in(0, static_cast<int32_t>(unit.size()) - 1))];
+            text[static_cast<size_t>(i)] =
+                unit[static_cast<size_t>(pick.in(0, static_cast<int32_t>(unit.size()) - 1))];
         break;
-    default:
-        break;
+    default: break;
     }
     for (int32_t i = pick.in(0, 8); i > 0 && n > 0; --i)
         text[static_cast<size_t>(pick.in(0, n - 1))] = letter();
@@ -179,9 +184,7 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
     // perhaps one byte changed, so that candidates fail part way.
     Call c;
     switch (pick.in(0, 2)) {
-    case 0:
-        c.keyword = letters(k);
-        break;
+    case 0: c.keyword = letters(k); break;
     case 1:
         if (n > 0) {
             const int32_t from = pick.in(0, n - 1);
@@ -194,13 +197,15 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
         // Often the text's own period, from any phase: candidates then
         // fail late, and Two-Way takes over.
         const size_t phase = static_cast<size_t>(pick.in(0, static_cast<int32_t>(unit.size()) - 1));
-        const std::string period = pick.in(0, 1) ? letters(pick.in(1, 4)) : unit.substr(phase) + unit.substr(0, phase);
+        const std::string period =
+            pick.in(0, 1) ? letters(pick.in(1, 4)) : unit.substr(phase) + unit.substr(0, phase);
         for (int32_t i = 0; i < k; ++i)
             c.keyword += period[static_cast<size_t>(i) % period.size()];
     }
     }
     if (pick.in(0, 2) == 0)
-        c.keyword[static_cast<size_t>(pick.in(0, static_cast<int32_t>(c.keyword.size()) - 1))] = letter();
+        c.keyword[static_cast<size_t>(pick.in(0, static_cast<int32_t>(c.keyword.size()) - 1))] =
+            letter();
     const int32_t key_length = static_cast<int32_t>(prefix_length(c.keyword));
     if (pick.in(0, 7) == 0)
         c.keyword += '\0' + letters(pick.in(1, 8));  // never to be read
@@ -223,7 +228,8 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
         // Perhaps damaged, often in its first bytes: a near miss whose
         // later part matches, as Two-Way compares it first.
         if (pick.in(0, 2) == 0) {
-            const int64_t j = at + (pick.in(0, 1) ? pick.in(0, std::min(7, key_length - 1)) : pick.in(0, key_length - 1));
+            const int64_t j = at + (pick.in(0, 1) ? pick.in(0, std::min(7, key_length - 1))
+                                                  : pick.in(0, key_length - 1));
             if (j >= 0 && j < n)
                 text[static_cast<size_t>(j)] = letter();
         }
@@ -244,6 +250,6 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
     return c;
 }
 
-} // namespace differential
+}  // namespace differential
 
 #endif

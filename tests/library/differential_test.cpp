@@ -61,7 +61,8 @@ Call random_call(Rng &rng)
     }
     c.replacement = random_pattern(rng, rng.chance(50) ? letters : std::string("xyz"));
     c.start = random_start(rng, c.length);
-    differential::ensure_room(c, alphabet[static_cast<size_t>(rng.in(0, static_cast<int32_t>(alphabet.size()) - 1))]);
+    differential::ensure_room(
+        c, alphabet[static_cast<size_t>(rng.in(0, static_cast<int32_t>(alphabet.size()) - 1))]);
     return c;
 }
 
@@ -106,7 +107,8 @@ TEST(Differential, LongTextsStayWithinTheirBytes)
         const Call c = differential::long_call(rng);
         if (c.start < 0 || c.start >= c.length)
             continue;  // such calls read nothing; the short cases cover them
-        const std::string key = c.keyword.substr(0, static_cast<size_t>(differential::prefix_length(c.keyword)));
+        const std::string key =
+            c.keyword.substr(0, static_cast<size_t>(differential::prefix_length(c.keyword)));
         GuardedPages key_pages(key.size() / 4096 + 1);
         char *keyword = key_pages.end() - key.size() - 1;
         std::memcpy(keyword, key.c_str(), key.size() + 1);
@@ -121,8 +123,10 @@ TEST(Differential, LongTextsStayWithinTheirBytes)
         std::memcpy(first, c.buffer.data() + c.start, readable + (at_end ? 0 : after));
         const char *text = GuardedPages::shifted(first, c.start);
 
-        const int32_t expected = reference::find(c.buffer.data(), c.keyword.c_str(), c.length, c.start);
-        ASSERT_EQ(str_find(text, keyword, c.length, c.start), expected) << "call " << i << ": " << differential::describe(c);
+        const int32_t expected =
+            reference::find(c.buffer.data(), c.keyword.c_str(), c.length, c.start);
+        ASSERT_EQ(str_find(text, keyword, c.length, c.start), expected)
+            << "call " << i << ": " << differential::describe(c);
     }
 }
 
@@ -141,10 +145,11 @@ TEST(Differential, ReplaceWalksAgreeWithReference)
         int32_t my_length = c.length;
         int32_t their_length = c.length;
         for (int32_t at = 0, step = 0; step < 8; ++step) {
-            const int32_t expected = reference::replace(theirs.data(), c.keyword.c_str(), c.replacement.c_str(),
-                                                        their_length, at, &their_length);
-            const int32_t actual = str_replace(mine.data(), c.keyword.c_str(), c.replacement.c_str(),
-                                               my_length, at, &my_length);
+            const int32_t expected =
+                reference::replace(theirs.data(), c.keyword.c_str(), c.replacement.c_str(),
+                                   their_length, at, &their_length);
+            const int32_t actual = str_replace(mine.data(), c.keyword.c_str(),
+                                               c.replacement.c_str(), my_length, at, &my_length);
             ASSERT_EQ(actual, expected) << differential::describe(c) << " step " << step;
             ASSERT_EQ(my_length, their_length);
             ASSERT_EQ(mine, theirs);
@@ -166,7 +171,8 @@ TEST(Threads, SeparateBuffersMatchSequentialCalls)
         std::vector<char> buffer;
         bool operator==(const Outcome &o) const
         {
-            return found == o.found && replaced == o.replaced && new_length == o.new_length && buffer == o.buffer;
+            return found == o.found && replaced == o.replaced && new_length == o.new_length &&
+                   buffer == o.buffer;
         }
     };
     std::vector<std::vector<Call>> calls(kThreads);
@@ -179,8 +185,8 @@ TEST(Threads, SeparateBuffersMatchSequentialCalls)
         for (const Call &c : list) {
             Outcome o{0, 0, -7, std::vector<char>(c.buffer.begin(), c.buffer.end())};
             o.found = str_find(o.buffer.data(), c.keyword.c_str(), c.length, c.start);
-            o.replaced = str_replace(o.buffer.data(), c.keyword.c_str(), c.replacement.c_str(), c.length,
-                                     c.start, &o.new_length);
+            o.replaced = str_replace(o.buffer.data(), c.keyword.c_str(), c.replacement.c_str(),
+                                     c.length, c.start, &o.new_length);
             out.push_back(std::move(o));
         }
     };
@@ -197,4 +203,4 @@ TEST(Threads, SeparateBuffersMatchSequentialCalls)
         EXPECT_TRUE(concurrent[t] == sequential[t]) << "thread " << t;
 }
 
-} // namespace
+}  // namespace

@@ -35,7 +35,7 @@ struct LongCase {
     size_t size;           // text length
     std::string alphabet;  // text bytes, or the unit a periodic text repeats
     bool periodic;
-    size_t k;              // keyword length
+    size_t k;  // keyword length
 };
 
 // Sizes straddle the thresholds: 16 and 64 positions and the 1 KiB head start
@@ -60,7 +60,8 @@ TEST(LongTexts, FindAgreesWithReference)
     Rng rng(515);
     for (const LongCase &c : kLongCases) {
         for (int round = 0; round < 12; ++round) {
-            std::string text = c.periodic ? repeated(c.alphabet, c.size) : rng.bytes(c.size, c.alphabet);
+            std::string text =
+                c.periodic ? repeated(c.alphabet, c.size) : rng.bytes(c.size, c.alphabet);
             // A keyword from the text's own bytes, broken in the middle
             // (or at its end) so that candidates pass the prefilter and fail.
             std::string key = c.periodic ? repeated(c.alphabet, c.k) : rng.bytes(c.k, c.alphabet);
@@ -68,7 +69,8 @@ TEST(LongTexts, FindAgreesWithReference)
                 key[round % 3 == 0 ? c.k / 2 : c.k - 1] = 'z';
             // Plant it once, anywhere, or not at all.
             if (round % 4 != 3) {
-                const size_t at = static_cast<size_t>(rng.in(0, static_cast<int32_t>(c.size - c.k)));
+                const size_t at =
+                    static_cast<size_t>(rng.in(0, static_cast<int32_t>(c.size - c.k)));
                 text.replace(at, c.k, key);
             }
             const int32_t length = static_cast<int32_t>(text.size());
@@ -134,8 +136,8 @@ TEST(LongTexts, GuardedAtEveryAlignment)
                 // need bytes beyond it.
                 std::string text = rng.bytes(static_cast<size_t>(n), "ab");
                 if (k > 1)
-                    text.replace(static_cast<size_t>(n - (k - 1)), static_cast<size_t>(k - 1), key, 0,
-                                 static_cast<size_t>(k - 1));
+                    text.replace(static_cast<size_t>(n - (k - 1)), static_cast<size_t>(k - 1), key,
+                                 0, static_cast<size_t>(k - 1));
                 // The `shift` bytes between its end and the guard repeat the
                 // keyword: a wide load that reads them would find it there.
                 char *at_end = pages.end() - n - shift;
@@ -144,7 +146,8 @@ TEST(LongTexts, GuardedAtEveryAlignment)
                     at_end[n + i] = key[static_cast<size_t>(i % k)];
                 SCOPED_TRACE("k " + std::to_string(k) + " n " + std::to_string(n) + " shift " +
                              std::to_string(shift));
-                ASSERT_EQ(str_find(at_end, key.c_str(), n, 0), reference::find(text.data(), key.c_str(), n, 0));
+                ASSERT_EQ(str_find(at_end, key.c_str(), n, 0),
+                          reference::find(text.data(), key.c_str(), n, 0));
                 // Text whose position `shift` is the first usable byte.
                 char *origin = GuardedPages::shifted(pages.begin(), shift);
                 std::memcpy(pages.begin(), text.data(), static_cast<size_t>(n));
@@ -174,7 +177,8 @@ TEST(LongTexts, ReplaceMovesLongTails)
             int32_t my_n = -7, their_n = -7;
             SCOPED_TRACE("tail " + std::to_string(tail) + " r " + std::to_string(r));
             ASSERT_EQ(str_replace(mine.data(), "KEYWORD!", replacement.c_str(), length, 0, &my_n),
-                      reference::replace(theirs.data(), "KEYWORD!", replacement.c_str(), length, 0, &their_n));
+                      reference::replace(theirs.data(), "KEYWORD!", replacement.c_str(), length, 0,
+                                         &their_n));
             ASSERT_EQ(my_n, their_n);
             ASSERT_EQ(mine, theirs);
         }
@@ -190,7 +194,8 @@ TEST(LongTexts, ReplacementInsideTheBuffer)
         int32_t replacement_at;  // where the replacement string starts in the buffer
         const char *text;
     } cases[] = {
-        {0, "aKEYbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},   // overlaps its destination from below
+        {0, "aKEYbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},  // overlaps its destination from
+                                                                   // below
         {0, "KEYccccccccccccccccccccccccccccccccccccccccccccccccc"},  // starts at its destination
         {10, "xxKEYdddddddddddddddddddddddddddddddddddddddddddddd"},  // lies in the moved tail
     };
@@ -202,10 +207,11 @@ TEST(LongTexts, ReplacementInsideTheBuffer)
         int32_t my_n = -7, their_n = -7;
         SCOPED_TRACE(c.text);
         ASSERT_EQ(str_replace(mine.data(), "KEY", mine.data() + c.replacement_at, length, 0, &my_n),
-                  reference::replace(theirs.data(), "KEY", theirs.data() + c.replacement_at, length, 0, &their_n));
+                  reference::replace(theirs.data(), "KEY", theirs.data() + c.replacement_at, length,
+                                     0, &their_n));
         EXPECT_EQ(my_n, their_n);
         EXPECT_EQ(mine, theirs);
     }
 }
 
-} // namespace
+}  // namespace

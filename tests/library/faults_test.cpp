@@ -101,4 +101,4 @@ TEST_F(HugeLength, ShrinkingAtTheTopStaysExact)
     EXPECT_EQ(std::string(slack(), 3), std::string("\0k~", 3));
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,8 @@ protected:
 
     static const char *at_page_end(GuardedPages &page, const std::string &s)
     {
-        return static_cast<const char *>(std::memcpy(page.end() - (s.size() + 1), s.c_str(), s.size() + 1));
+        return static_cast<const char *>(
+            std::memcpy(page.end() - (s.size() + 1), s.c_str(), s.size() + 1));
     }
 
     // Lays the text out in the guarded range and an identical copy in
@@ -48,7 +49,8 @@ protected:
     int64_t lay_out(const GuardCase &c, Edge edge, int64_t limit)
     {
         const int64_t size = static_cast<int64_t>(pages_.size());
-        const int64_t origin = edge == Edge::BeforeStart ? -static_cast<int64_t>(c.start) : size - limit;
+        const int64_t origin =
+            edge == Edge::BeforeStart ? -static_cast<int64_t>(c.start) : size - limit;
         // Canary first, then whatever text positions fall inside the range.
         std::fill(pages_.begin(), pages_.end(), '#');
         for (int64_t i = 0; i < static_cast<int64_t>(c.text.size()); ++i) {
@@ -63,13 +65,17 @@ protected:
     char *text_at(int64_t origin) const { return GuardedPages::shifted(pages_.begin(), -origin); }
     char *mirror_at(int64_t origin) { return GuardedPages::shifted(mirror_.data(), -origin); }
 
-    bool range_matches_mirror() const { return std::equal(pages_.begin(), pages_.end(), mirror_.begin()); }
+    bool range_matches_mirror() const
+    {
+        return std::equal(pages_.begin(), pages_.end(), mirror_.begin());
+    }
 
     void check_find(const GuardCase &c, Edge edge)
     {
         const int32_t length = static_cast<int32_t>(c.text.size());
         const int64_t origin = lay_out(c, edge, length);
-        const int32_t expected = reference::find(mirror_at(origin), c.keyword.c_str(), length, c.start);
+        const int32_t expected =
+            reference::find(mirror_at(origin), c.keyword.c_str(), length, c.start);
         const char *keyword = at_page_end(keyword_page_, c.keyword);
         EXPECT_EQ(str_find(text_at(origin), keyword, length, c.start), expected);
         EXPECT_TRUE(range_matches_mirror()) << "str_find wrote into the text";
@@ -83,14 +89,15 @@ protected:
         std::vector<char> probe(c.text.begin(), c.text.end());
         probe.resize(c.text.size() + c.replacement.size() + 1);
         int32_t n = -1;
-        const bool found = reference::replace(probe.data(), c.keyword.c_str(), c.replacement.c_str(),
-                                              length, c.start, &n) != -1;
+        const bool found = reference::replace(probe.data(), c.keyword.c_str(),
+                                              c.replacement.c_str(), length, c.start, &n) != -1;
         const int64_t limit = found ? std::max<int64_t>(length, int64_t{n} + 1) : length;
 
         const int64_t origin = lay_out(c, edge, limit);
         int32_t expected_n = kUntouched;
-        const int32_t expected = reference::replace(mirror_at(origin), c.keyword.c_str(),
-                                                    c.replacement.c_str(), length, c.start, &expected_n);
+        const int32_t expected =
+            reference::replace(mirror_at(origin), c.keyword.c_str(), c.replacement.c_str(), length,
+                               c.start, &expected_n);
         int32_t actual_n = kUntouched;
         const char *keyword = at_page_end(keyword_page_, c.keyword);
         const char *replacement = at_page_end(replacement_page_, c.replacement);
@@ -132,7 +139,8 @@ std::vector<GuardCase> guard_cases()
 TEST_F(Guarded, FindReadsOnlyStartToLength)
 {
     for (const GuardCase &c : guard_cases()) {
-        SCOPED_TRACE("text '" + c.text + "' keyword '" + c.keyword + "' start " + std::to_string(c.start));
+        SCOPED_TRACE("text '" + c.text + "' keyword '" + c.keyword + "' start " +
+                     std::to_string(c.start));
         check_find(c, Edge::BeforeStart);
         check_find(c, Edge::AtEnd);
         if (HasFailure())
@@ -143,8 +151,8 @@ TEST_F(Guarded, FindReadsOnlyStartToLength)
 TEST_F(Guarded, ReplaceTouchesOnlyItsRange)
 {
     for (const GuardCase &c : guard_cases()) {
-        SCOPED_TRACE("text '" + c.text + "' keyword '" + c.keyword + "' replacement '" + c.replacement +
-                     "' start " + std::to_string(c.start));
+        SCOPED_TRACE("text '" + c.text + "' keyword '" + c.keyword + "' replacement '" +
+                     c.replacement + "' start " + std::to_string(c.start));
         check_replace(c, Edge::BeforeStart);
         check_replace(c, Edge::AtEnd);
         if (HasFailure())
@@ -196,8 +204,9 @@ TEST_F(Guarded, SearchPlanEdges)
                                    pc.keyword.substr(0, static_cast<size_t>(n - at)));
                 for (int32_t start : {0, 1, n / 2}) {
                     c.start = start;
-                    SCOPED_TRACE(std::string(pc.what) + ": " + std::to_string(n) + " bytes, planted at " +
-                                 std::to_string(at) + ", start " + std::to_string(start));
+                    SCOPED_TRACE(std::string(pc.what) + ": " + std::to_string(n) +
+                                 " bytes, planted at " + std::to_string(at) + ", start " +
+                                 std::to_string(start));
                     check_find(c, Edge::BeforeStart);
                     check_find(c, Edge::AtEnd);
                     if (HasFailure())
@@ -259,10 +268,11 @@ TEST_F(Guarded, NoTextNoRead)
     for (int32_t length : {0, -1, -5, INT32_MIN}) {
         for (int32_t start : {0, 1, 3}) {
             EXPECT_EQ(str_find(unreadable, "a", length, start), -1) << length << ", " << start;
-            EXPECT_EQ(str_replace(unreadable, "a", "bb", length, start, &n), -1) << length << ", " << start;
+            EXPECT_EQ(str_replace(unreadable, "a", "bb", length, start, &n), -1)
+                << length << ", " << start;
         }
     }
     EXPECT_EQ(n, kUntouched);
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,8 @@
 namespace {
 
 using FindFn = int32_t(__stdcall *)(const char *, const char *, int32_t, int32_t);
-using ReplaceFn = int32_t(__stdcall *)(char *, const char *, const char *, int32_t, int32_t, int32_t *);
+using ReplaceFn = int32_t(__stdcall *)(char *, const char *, const char *, int32_t, int32_t,
+                                       int32_t *);
 using EntryFn = BOOL(WINAPI *)(HINSTANCE, DWORD, LPVOID);
 
 constexpr const char kDll[] = "tarnwick32.dll";
@@ -30,8 +31,10 @@ protected:
     {
         module_ = LoadLibraryA(kDll);
         ASSERT_NE(module_, nullptr) << "LoadLibrary failed, error " << GetLastError();
-        find_ = reinterpret_cast<FindFn>(reinterpret_cast<void *>(GetProcAddress(module_, "_str_find@16")));
-        replace_ = reinterpret_cast<ReplaceFn>(reinterpret_cast<void *>(GetProcAddress(module_, "_str_replace@24")));
+        find_ = reinterpret_cast<FindFn>(
+            reinterpret_cast<void *>(GetProcAddress(module_, "_str_find@16")));
+        replace_ = reinterpret_cast<ReplaceFn>(
+            reinterpret_cast<void *>(GetProcAddress(module_, "_str_replace@24")));
         ASSERT_NE(find_, nullptr);
         ASSERT_NE(replace_, nullptr);
     }
@@ -48,7 +51,11 @@ protected:
         const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(image());
         return *reinterpret_cast<const IMAGE_NT_HEADERS *>(image() + dos->e_lfanew);
     }
-    template <typename T> const T *at_rva(DWORD rva) const { return reinterpret_cast<const T *>(image() + rva); }
+    template <typename T>
+    const T *at_rva(DWORD rva) const
+    {
+        return reinterpret_cast<const T *>(image() + rva);
+    }
 
     HMODULE module_ = nullptr;
     FindFn find_ = nullptr;
@@ -68,14 +75,16 @@ TEST(DllLifecycle, LoadThreadsAndUnload)
         ASSERT_EQ(GetModuleHandleA(kDll), nullptr) << "already loaded";
         HMODULE module = LoadLibraryA(kDll);
         ASSERT_NE(module, nullptr) << "error " << GetLastError();
-        const auto find = reinterpret_cast<FindFn>(reinterpret_cast<void *>(GetProcAddress(module, "_str_find@16")));
+        const auto find = reinterpret_cast<FindFn>(
+            reinterpret_cast<void *>(GetProcAddress(module, "_str_find@16")));
         ASSERT_NE(find, nullptr);
 
         // Threads started and ended while loaded, the library seeing their
         // attach and detach; each one also calls it.
         HANDLE threads[6];
         for (HANDLE &t : threads) {
-            t = CreateThread(nullptr, 0, search_in_thread, reinterpret_cast<LPVOID>(find), 0, nullptr);
+            t = CreateThread(nullptr, 0, search_in_thread, reinterpret_cast<LPVOID>(find), 0,
+                             nullptr);
             ASSERT_NE(t, nullptr);
         }
         ASSERT_EQ(WaitForMultipleObjects(6, threads, TRUE, INFINITE), WAIT_OBJECT_0);
@@ -98,10 +107,13 @@ TEST(DllLifecycle, LoadThreadsAndUnload)
 
 TEST_F(Dll, ResolvesOnlyTheDecoratedNames)
 {
-    EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(module_, MAKEINTRESOURCEA(1))), reinterpret_cast<void *>(find_));
-    EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(module_, MAKEINTRESOURCEA(2))), reinterpret_cast<void *>(replace_));
-    for (const char *name : {"str_find", "str_find@16", "_str_find", "DllMain", "_DllMain@12", "DllMain@12",
-                             "str_replace", "str_replace@24", "_str_replace", "_STR_FIND@16"}) {
+    EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(module_, MAKEINTRESOURCEA(1))),
+              reinterpret_cast<void *>(find_));
+    EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(module_, MAKEINTRESOURCEA(2))),
+              reinterpret_cast<void *>(replace_));
+    for (const char *name :
+         {"str_find", "str_find@16", "_str_find", "DllMain", "_DllMain@12", "DllMain@12",
+          "str_replace", "str_replace@24", "_str_replace", "_STR_FIND@16"}) {
         SetLastError(0);
         EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(module_, name)), nullptr) << name;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND)) << name;
@@ -147,7 +159,8 @@ TEST_F(Dll, ExportTableOfTheLoadedImage)
 // Loads on a bare system: no import descriptor at all, so no MinGW runtime.
 TEST_F(Dll, ImportsNothing)
 {
-    const IMAGE_DATA_DIRECTORY &dir = nt_headers().OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY &dir =
+        nt_headers().OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (dir.VirtualAddress == 0 || dir.Size == 0)
         return;
     const auto *first = at_rva<IMAGE_IMPORT_DESCRIPTOR>(dir.VirtualAddress);
@@ -157,10 +170,11 @@ TEST_F(Dll, ImportsNothing)
 TEST_F(Dll, EntryCallbackReturnsOneForEveryReason)
 {
     ASSERT_NE(nt_headers().OptionalHeader.AddressOfEntryPoint, 0u);
-    const auto entry = reinterpret_cast<EntryFn>(
-        reinterpret_cast<void *>(const_cast<unsigned char *>(image()) + nt_headers().OptionalHeader.AddressOfEntryPoint));
-    const DWORD reasons[] = {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH, 4,
-                             0x7FFFFFFF};
+    const auto entry = reinterpret_cast<EntryFn>(reinterpret_cast<void *>(
+        const_cast<unsigned char *>(image()) + nt_headers().OptionalHeader.AddressOfEntryPoint));
+    const DWORD reasons[] = {
+        DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH, 4,
+        0x7FFFFFFF};
     for (DWORD reason : reasons) {
         int dummy = 0;
         EXPECT_EQ(entry(reinterpret_cast<HINSTANCE>(module_), reason, nullptr), TRUE) << reason;
@@ -170,14 +184,15 @@ TEST_F(Dll, EntryCallbackReturnsOneForEveryReason)
     EXPECT_EQ(find_("abcabc", "ca", 6, 0), 2);
 }
 
-} // namespace
+}  // namespace
 
 #if defined(__i386__)
 
 // Pushes `count` 32-bit arguments, last first, calls `fn`, and reports how
 // far ESP ended up from where it was before the pushes (0 when the callee
 // removed exactly its arguments).  ESP is restored either way.
-extern "C" int32_t esp_checked_call(const void *fn, const uint32_t *args, uint32_t count, int32_t *esp_delta);
+extern "C" int32_t esp_checked_call(const void *fn, const uint32_t *args, uint32_t count,
+                                    int32_t *esp_delta);
 asm(".text\n"
     ".globl _esp_checked_call\n"
     "_esp_checked_call:\n"
@@ -185,9 +200,9 @@ asm(".text\n"
     "    movl %esp, %ebp\n"
     "    pushl %esi\n"
     "    pushl %edi\n"
-    "    movl 12(%ebp), %esi\n"      // args
-    "    movl 16(%ebp), %ecx\n"      // count
-    "    movl %esp, %edi\n"          // ESP before the arguments
+    "    movl 12(%ebp), %esi\n"  // args
+    "    movl 16(%ebp), %ecx\n"  // count
+    "    movl %esp, %edi\n"      // ESP before the arguments
     "1:  testl %ecx, %ecx\n"
     "    jz 2f\n"
     "    decl %ecx\n"
@@ -206,38 +221,56 @@ asm(".text\n"
 
 namespace {
 
-uint32_t arg(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-uint32_t arg(int32_t v) { return static_cast<uint32_t>(v); }
+uint32_t arg(const void *p)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
+uint32_t arg(int32_t v)
+{
+    return static_cast<uint32_t>(v);
+}
 
 TEST_F(Dll, StackPointerRestoredAfterEveryCall)
 {
-    struct Find { const char *keyword; int32_t length, start, expected; };
+    struct Find {
+        const char *keyword;
+        int32_t length, start, expected;
+    };
     char text[] = "abcabc\0~~~~";
-    for (const Find &f : {Find{"ca", 6, 0, 2}, Find{"q", 6, 0, -1}, Find{"", 6, 0, -1}, Find{"c", 0, 0, -1},
-                          Find{"c", 6, -1, -1}, Find{"c", 6, 9, -1}}) {
+    for (const Find &f : {Find{"ca", 6, 0, 2}, Find{"q", 6, 0, -1}, Find{"", 6, 0, -1},
+                          Find{"c", 0, 0, -1}, Find{"c", 6, -1, -1}, Find{"c", 6, 9, -1}}) {
         const uint32_t args[] = {arg(text), arg(f.keyword), arg(f.length), arg(f.start)};
         int32_t delta = 99;
-        EXPECT_EQ(esp_checked_call(reinterpret_cast<const void *>(find_), args, 4, &delta), f.expected);
-        EXPECT_EQ(delta, 0) << "str_find('" << f.keyword << "', " << f.length << ", " << f.start << ")";
+        EXPECT_EQ(esp_checked_call(reinterpret_cast<const void *>(find_), args, 4, &delta),
+                  f.expected);
+        EXPECT_EQ(delta, 0) << "str_find('" << f.keyword << "', " << f.length << ", " << f.start
+                            << ")";
     }
     // Both directions of the tail move, the equal case, not found, and a
     // refused null pointer.
-    struct Replace { const char *keyword; const char *replacement; int32_t expected; bool null_length; };
-    for (const Replace &r : {Replace{"b", "XYZ", 1, false}, Replace{"bc", "", 1, false}, Replace{"ab", "QR", 0, false},
-                             Replace{"q", "Z", -1, false}, Replace{"a", "Z", -1, true}}) {
+    struct Replace {
+        const char *keyword;
+        const char *replacement;
+        int32_t expected;
+        bool null_length;
+    };
+    for (const Replace &r :
+         {Replace{"b", "XYZ", 1, false}, Replace{"bc", "", 1, false}, Replace{"ab", "QR", 0, false},
+          Replace{"q", "Z", -1, false}, Replace{"a", "Z", -1, true}}) {
         char buffer[16] = "abcabc";
         int32_t n = 0;
-        const uint32_t args[] = {arg(buffer), arg(r.keyword), arg(r.replacement), arg(6), arg(0),
-                                 arg(r.null_length ? nullptr : &n)};
+        const uint32_t args[] = {arg(buffer), arg(r.keyword), arg(r.replacement),
+                                 arg(6),      arg(0),         arg(r.null_length ? nullptr : &n)};
         int32_t delta = 99;
-        EXPECT_EQ(esp_checked_call(reinterpret_cast<const void *>(replace_), args, 6, &delta), r.expected);
+        EXPECT_EQ(esp_checked_call(reinterpret_cast<const void *>(replace_), args, 6, &delta),
+                  r.expected);
         EXPECT_EQ(delta, 0) << "str_replace('" << r.keyword << "', '" << r.replacement << "')";
     }
 }
 
-} // namespace
+}  // namespace
 
-#endif // __i386__
+#endif  // __i386__
 
 #if defined(__x86_64__)
 
@@ -349,14 +382,21 @@ kept_registers_call:
 
 namespace {
 
-uint64_t arg(const void *p) { return reinterpret_cast<uintptr_t>(p); }
-uint64_t arg(int32_t v) { return static_cast<uint64_t>(static_cast<uint32_t>(v)); }
+uint64_t arg(const void *p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
+uint64_t arg(int32_t v)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(v));
+}
 
 std::string broken_names(uint32_t broken)
 {
-    static const char *const names[] = {"rbx",  "rbp",   "rdi",   "rsi",   "r12",   "r13",   "r14",
-                                        "r15",  "xmm6",  "xmm7",  "xmm8",  "xmm9",  "xmm10", "xmm11",
-                                        "xmm12", "xmm13", "xmm14", "xmm15", "rsp",   "direction flag"};
+    static const char *const names[] = {"rbx",   "rbp",   "rdi",   "rsi",   "r12",
+                                        "r13",   "r14",   "r15",   "xmm6",  "xmm7",
+                                        "xmm8",  "xmm9",  "xmm10", "xmm11", "xmm12",
+                                        "xmm13", "xmm14", "xmm15", "rsp",   "direction flag"};
     std::string s;
     for (uint32_t bit = 0; bit < 20; ++bit)
         if (broken & (1u << bit))
@@ -371,28 +411,44 @@ TEST_F(Dll, KeepsTheRegistersACalleeMustKeep)
     std::string long_text(300000, 'a');
     long_text.replace(299000, 5, "abcde");
     const int32_t long_length = static_cast<int32_t>(long_text.size());
-    struct Find { const char *text; const char *keyword; int32_t length, start, expected; };
-    for (const Find &f : {Find{"abcabc", "ca", 6, 0, 2}, Find{"abcabc", "q", 6, 0, -1}, Find{"abcabc", "", 6, 0, -1},
-                          Find{"abcabc", "c", 6, -1, -1}, Find{long_text.c_str(), "e", long_length, 0, 299004},
+    struct Find {
+        const char *text;
+        const char *keyword;
+        int32_t length, start, expected;
+    };
+    for (const Find &f : {Find{"abcabc", "ca", 6, 0, 2}, Find{"abcabc", "q", 6, 0, -1},
+                          Find{"abcabc", "", 6, 0, -1}, Find{"abcabc", "c", 6, -1, -1},
+                          Find{long_text.c_str(), "e", long_length, 0, 299004},
                           Find{long_text.c_str(), "abcde", long_length, 0, 299000},
                           Find{long_text.c_str(), "aac", long_length, 7, -1}}) {
         const uint64_t args[6] = {arg(f.text), arg(f.keyword), arg(f.length), arg(f.start), 0, 0};
         uint32_t broken = 0;
-        EXPECT_EQ(kept_registers_call(reinterpret_cast<const void *>(find_), args, &broken), f.expected);
-        EXPECT_EQ(broken_names(broken), "") << "str_find('" << f.keyword << "', " << f.length << ", " << f.start << ")";
+        EXPECT_EQ(kept_registers_call(reinterpret_cast<const void *>(find_), args, &broken),
+                  f.expected);
+        EXPECT_EQ(broken_names(broken), "")
+            << "str_find('" << f.keyword << "', " << f.length << ", " << f.start << ")";
     }
     // The tail moved both ways over long texts, not found, and refused.
-    struct Replace { const char *keyword; const char *replacement; int32_t expected; bool null_length; };
-    for (const Replace &r : {Replace{"ab", "XYZXYZXYZ", 299000, false}, Replace{"abcde", "", 299000, false},
-                             Replace{"aaaa", "Q", 0, false}, Replace{"q", "Z", -1, false}, Replace{"a", "Z", -1, true}}) {
+    struct Replace {
+        const char *keyword;
+        const char *replacement;
+        int32_t expected;
+        bool null_length;
+    };
+    for (const Replace &r : {Replace{"ab", "XYZXYZXYZ", 299000, false},
+                             Replace{"abcde", "", 299000, false}, Replace{"aaaa", "Q", 0, false},
+                             Replace{"q", "Z", -1, false}, Replace{"a", "Z", -1, true}}) {
         std::vector<char> buffer(long_text.begin(), long_text.end());
         buffer.resize(buffer.size() + 16);
         int32_t n = 0;
-        const uint64_t args[6] = {arg(buffer.data()), arg(r.keyword), arg(r.replacement), arg(long_length), arg(0),
-                                  arg(r.null_length ? nullptr : &n)};
+        const uint64_t args[6] = {
+            arg(buffer.data()), arg(r.keyword), arg(r.replacement),
+            arg(long_length),   arg(0),         arg(r.null_length ? nullptr : &n)};
         uint32_t broken = 0;
-        EXPECT_EQ(kept_registers_call(reinterpret_cast<const void *>(replace_), args, &broken), r.expected);
-        EXPECT_EQ(broken_names(broken), "") << "str_replace('" << r.keyword << "', '" << r.replacement << "')";
+        EXPECT_EQ(kept_registers_call(reinterpret_cast<const void *>(replace_), args, &broken),
+                  r.expected);
+        EXPECT_EQ(broken_names(broken), "")
+            << "str_replace('" << r.keyword << "', '" << r.replacement << "')";
     }
 }
 
@@ -400,16 +456,17 @@ TEST_F(Dll, KeepsTheRegistersACalleeMustKeep)
 // caller's handler through the DLL's unwind table.
 TEST_F(Dll, UnwindTableCoversTheExports)
 {
-    for (const void *fn : {reinterpret_cast<const void *>(find_), reinterpret_cast<const void *>(replace_)}) {
+    for (const void *fn :
+         {reinterpret_cast<const void *>(find_), reinterpret_cast<const void *>(replace_)}) {
         DWORD64 base = 0;
         EXPECT_NE(RtlLookupFunctionEntry(reinterpret_cast<DWORD64>(fn), &base, nullptr), nullptr);
         EXPECT_EQ(base, reinterpret_cast<DWORD64>(module_));
     }
 }
 
-} // namespace
+}  // namespace
 
-#endif // __x86_64__
+#endif  // __x86_64__
 
 namespace {
 
@@ -432,7 +489,7 @@ bool Avx2ByCpuid()
     return (b & bit_AVX2) != 0;
 }
 
-} // namespace
+}  // namespace
 
 // The library takes its 32-byte path on the shared user page's word alone;
 // it must say what the CPU and the system say, and what the system's own

@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #if defined(_WIN32)
-#  include <windows.h>
+#include <windows.h>
 #else
-#  include <sys/mman.h>
-#  include <unistd.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 class GuardedPages {
@@ -22,14 +22,12 @@ public:
 #if defined(_WIN32)
         void *p = VirtualAlloc(nullptr, total, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
         DWORD old = 0;
-        if (p == nullptr ||
-            !VirtualProtect(p, page_, PAGE_NOACCESS, &old) ||
+        if (p == nullptr || !VirtualProtect(p, page_, PAGE_NOACCESS, &old) ||
             !VirtualProtect(static_cast<char *>(p) + page_ + usable_, page_, PAGE_NOACCESS, &old))
             throw std::runtime_error("VirtualAlloc/VirtualProtect failed");
 #else
         void *p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED ||
-            mprotect(p, page_, PROT_NONE) != 0 ||
+        if (p == MAP_FAILED || mprotect(p, page_, PROT_NONE) != 0 ||
             mprotect(static_cast<char *>(p) + page_ + usable_, page_, PROT_NONE) != 0)
             throw std::runtime_error("mmap/mprotect failed");
 #endif
@@ -49,16 +47,26 @@ public:
     GuardedPages &operator=(const GuardedPages &) = delete;
 
     // First usable byte: the byte before it faults.
-    char *begin() const { return base_ + page_; }
+    char *begin() const
+    {
+        return base_ + page_;
+    }
     // One past the last usable byte: this byte faults.
-    char *end() const { return base_ + page_ + usable_; }
-    size_t size() const { return usable_; }
+    char *end() const
+    {
+        return base_ + page_ + usable_;
+    }
+    size_t size() const
+    {
+        return usable_;
+    }
 
     // A pointer `offset` bytes before `at`, computed as an address so that
     // texts whose position 0 lies outside the mapping can still be formed.
     static char *shifted(char *at, int64_t offset)
     {
-        return reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(at) - static_cast<uintptr_t>(offset));
+        return reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(at) -
+                                        static_cast<uintptr_t>(offset));
     }
 
 private:

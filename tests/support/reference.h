@@ -100,6 +100,6 @@ inline int32_t replace(char *text, const char *keyword, const char *replacement,
     return p;
 }
 
-} // namespace reference
+}  // namespace reference
 
 #endif
