@@ -127,8 +127,9 @@ Probe choose_probe(const u8 *key, int32_t k)
 }
 
 // The offset of the rarest value of the whole keyword besides those at
-// probe.a, probe.b and (when used >= 3) probe.c, or -1 when it holds no
-// other value.  Branch-free: it runs at most twice per call, on bytes a
+// probe.a, probe.b and (when used >= 3) probe.c; where it holds no other
+// value, another offset of a tested one; -1 when every offset is tested.
+// The rank pass is branch-free: it runs at most twice per call, on bytes a
 // predictor has not seen.
 inline int32_t rarest_besides(const Probe &probe, int used, const u8 *key, int32_t k)
 {
@@ -144,7 +145,25 @@ inline int32_t rarest_besides(const Probe &probe, int used, const u8 *key, int32
             other ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
         best = v < best ? v : best;
     }
-    return best == 0xffffffffu ? -1 : static_cast<int32_t>(best & 0xffffu);
+    if (best != 0xffffffffu)
+        return static_cast<int32_t>(best & 0xffffu);
+    // No other value ("   X" in indented code): in a short keyword, a value
+    // already tested, at the untested offset nearest the rarest byte; the
+    // text's runs of it end there sooner than the keyword's.  A long one of
+    // two values is periodic, where more offsets pass as often: Two-Way.
+    if (k > pair_window)
+        return -1;
+    const int32_t c = used >= 3 ? probe.c : -1;
+    const auto free_offset = [&](int32_t i) {
+        return i >= 0 && i < span && i != probe.b && i != c;
+    };
+    for (int32_t d = 1; d < span; ++d) {
+        if (free_offset(probe.a - d))
+            return probe.a - d;
+        if (free_offset(probe.a + d))
+            return probe.a + d;
+    }
+    return -1;
 }
 
 // Bytes ranked below this (control bytes, the capitals J K Q V W Z, some

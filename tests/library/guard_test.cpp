@@ -179,6 +179,7 @@ const PlanCase kPlanCases[] = {
     {"four letters: up to four bytes", "ACGT", "ACGTTGCAACGTAGCT"},
     {"three values: no fourth byte", "ACG", "ACACAGACACAC"},
     {"two values, fails late", "ab", "abababbbababab"},
+    {"two values: more offsets of one", "   \nx", "       \n"},
     {"head of one value, rare tail", "aaaaaaaab", "aaaaaaaaaaaaaaaaaaab"},
     {"one value throughout", "aaaaaaaaaab", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
     {"rarest byte past the head", "etaoinshrdlucmfwyZ", "etaoinshrdlucmfwyZe"},
