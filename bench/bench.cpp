@@ -67,15 +67,20 @@ using Clock = std::chrono::steady_clock;
 #if defined(_WIN32)
 __attribute__((target("avx2"))) const void *scan_avx2(const char *s, size_t n, char c)
 {
+    // Aligned loads from the first 32-byte boundary on, as glibc's: no load
+    // splits across two cache lines.
+    const size_t head = std::min(n, (32 - reinterpret_cast<uintptr_t>(s) % 32) % 32);
+    if (const void *p = std::memchr(s, c, head))
+        return p;
     const __m256i v = _mm256_set1_epi8(c);
-    const __m256i *w = reinterpret_cast<const __m256i *>(s);
-    size_t i = 0;
-    for (; i + 128 <= n; i += 128, w += 4) {
-        const __m256i a = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(w), v),
-                                          _mm256_cmpeq_epi8(_mm256_loadu_si256(w + 1), v));
-        const __m256i b = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(w + 2), v),
-                                          _mm256_cmpeq_epi8(_mm256_loadu_si256(w + 3), v));
-        if (_mm256_movemask_epi8(_mm256_or_si256(a, b)))
+    size_t i = head;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i *w = reinterpret_cast<const __m256i *>(s + i);
+        const __m256i x = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_load_si256(w), v),
+                                          _mm256_cmpeq_epi8(_mm256_load_si256(w + 1), v));
+        const __m256i y = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_load_si256(w + 2), v),
+                                          _mm256_cmpeq_epi8(_mm256_load_si256(w + 3), v));
+        if (_mm256_movemask_epi8(_mm256_or_si256(x, y)))
             break;  // the first match is in this block: the byte loop finds it
     }
     return std::memchr(s + i, c, n - i);
