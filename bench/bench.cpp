@@ -35,6 +35,7 @@
 #include <vector>
 
 #if defined(_WIN32)
+#include <immintrin.h>
 #include <windows.h>
 #else
 #include <sched.h>
@@ -58,6 +59,55 @@ void memchr_glue_free(MemchrFinder *finder);
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The bandwidth ceiling: one pass over the text for a byte it lacks.
+// glibc's memchr is that natively; msvcrt's (what Wine gives a Windows
+// program) tests a byte at a time, about 4 GB/s, so a Windows build scans
+// with its own 32-byte loop, as wide as glibc's.
+#if defined(_WIN32)
+__attribute__((target("avx2"))) const void *scan_avx2(const char *s, size_t n, char c)
+{
+    // Aligned loads from the first 32-byte boundary on, as glibc's: no load
+    // splits across two cache lines.
+    const size_t head = std::min(n, (32 - reinterpret_cast<uintptr_t>(s) % 32) % 32);
+    if (const void *p = std::memchr(s, c, head))
+        return p;
+    const __m256i v = _mm256_set1_epi8(c);
+    size_t i = head;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i *w = reinterpret_cast<const __m256i *>(s + i);
+        const __m256i x = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_load_si256(w), v),
+                                          _mm256_cmpeq_epi8(_mm256_load_si256(w + 1), v));
+        const __m256i y = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_load_si256(w + 2), v),
+                                          _mm256_cmpeq_epi8(_mm256_load_si256(w + 3), v));
+        if (_mm256_movemask_epi8(_mm256_or_si256(x, y)))
+            break;  // the first match is in this block: the byte loop finds it
+    }
+    return std::memchr(s + i, c, n - i);
+}
+bool have_avx2()
+{
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return yes;
+}
+const char *ceiling_name()
+{
+    return have_avx2() ? "avx2 scan" : "memchr";
+}
+const void *ceiling(const char *s, size_t n, char c)
+{
+    return have_avx2() ? scan_avx2(s, n, c) : std::memchr(s, c, n);
+}
+#else
+const char *ceiling_name()
+{
+    return "memchr";
+}
+const void *ceiling(const char *s, size_t n, char c)
+{
+    return std::memchr(s, c, n);
+}
+#endif
 
 // One contender for a find row.  prepare takes the keyword once per row
 // (untimed: a peer that compiles its keyword gets it compiled once) and
@@ -362,7 +412,8 @@ bool run_finds(const std::vector<Finder> &fs, const std::vector<FindCase> &cases
     std::printf("%-28s %4s", "find: case", "K");
     for (const Finder &f : fs)
         std::printf(" %9s", f.name);
-    std::printf(" %9s %9s %9s%s\n", "memchr", "ours/best", "ours/mchr", best_name ? "  best" : "");
+    std::printf(" %9s %9s %9s%s\n", ceiling_name(), "ours/best", "ours/mchr",
+                best_name ? "  best" : "");
     bool ok = true;
     for (const FindCase &c : cases) {
         const double bytes = static_cast<double>(c.text->size());
@@ -374,13 +425,13 @@ bool run_finds(const std::vector<Finder> &fs, const std::vector<FindCase> &cases
         // Contenders take turns within each round, so that a noisy
         // neighbour slows all of them alike, and each timed run follows an
         // untimed run of itself, so that none inherits the cache state that
-        // another left.  The last run is the bandwidth ceiling, one pass of
-        // memchr for a byte the text lacks.
+        // another left.  The last run is the bandwidth ceiling, one pass
+        // for a byte the text lacks (ceiling above).
         std::vector<std::function<void()>> runs;
         int64_t sink = 0;
         for (const Search &s : searches)
             runs.push_back([&, s] { sink += walk(s, *c.text); });
-        runs.push_back([&] { sink += std::memchr(t, '\x01', n) != nullptr; });
+        runs.push_back([&] { sink += ceiling(t, n, '\x01') != nullptr; });
         const std::vector<double> secs = median_seconds_each(reps, runs);
         Row row{c.label, c.key.size(), {}};
         for (double sec : secs)
