@@ -12,6 +12,8 @@
 
 #include <stdint.h>
 
+#include <type_traits>
+
 #include "vector.h"
 
 namespace tarnwick {
@@ -172,9 +174,9 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
     const reg kb = V::splat(key[ob]);
     const reg kc = V::splat(key[oc]);
     const reg kd = V::splat(key[od]);
-    // Candidate bits for the w positions from p.
-    const auto candidates = [&](int32_t p) {
-        reg m = V::eq(V::load(sa + p), ka);
+    // Candidate bits for the w positions from p; Aligned when sa + p is.
+    const auto candidates = [&](int32_t p, auto aligned) {
+        reg m = V::eq(decltype(aligned)::value ? V::load_aligned(sa + p) : V::load(sa + p), ka);
         if constexpr (Bytes >= 2)
             m = V::both(m, V::eq(V::load(sb + p), kb));
         if constexpr (Bytes >= 3)
@@ -183,12 +185,15 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
             m = V::both(m, V::eq(V::load(sd + p), kd));
         return m;
     };
+    using aligned_load = std::true_type;
+    using unaligned_load = std::false_type;
     // Candidate bits for the 32 positions from p.
     const auto half = [&](int32_t p) {
         if constexpr (w == 32)
-            return V::mask(candidates(p));
+            return V::mask(candidates(p, aligned_load{}));
         else
-            return V::mask(candidates(p)) | V::mask(candidates(p + w)) << w;
+            return V::mask(candidates(p, aligned_load{})) |
+                   V::mask(candidates(p + w, aligned_load{})) << w;
     };
     const bool may_crowd =
         Bytes == 1 || (Bytes == 2 && probe.c != -1) || (Bytes == 3 && probe.d != -1);
@@ -218,11 +223,21 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
 
     // Invariant: no match starts before i.
     int32_t i = 0;
+    // One vector unaligned, then rounds from where the loads of probe.a's
+    // byte are aligned: a load split over two cache lines costs two, and
+    // that stream's alignment is the one the scan can choose.
+    if (last >= round - 1) {
+        const int32_t r = verify(0, V::mask(candidates(0, unaligned_load{})));
+        if (r != tarnwick::not_found)
+            return r;
+        i = to_aligned<V>(sa);
+    }
     // Whole rounds while they fit: positions i .. i+round-1 all <= last.
     while (last - i >= round - 1) {
-        reg any = V::either(candidates(i), candidates(i + w));
+        reg any = V::either(candidates(i, aligned_load{}), candidates(i + w, aligned_load{}));
         if constexpr (vectors == 4)
-            any = V::either(any, V::either(candidates(i + 2 * w), candidates(i + 3 * w)));
+            any = V::either(any, V::either(candidates(i + 2 * w, aligned_load{}),
+                                           candidates(i + 3 * w, aligned_load{})));
         if (V::mask(any)) {
             for (int32_t h = 0; h < round; h += 32) {
                 const int32_t r = verify(i + h, half(i + h));
@@ -243,7 +258,7 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
             base = last - (w - 1);
             final = true;
         }
-        uint32_t m = V::mask(candidates(base));
+        uint32_t m = V::mask(candidates(base, unaligned_load{}));
         if (final)
             m &= V::all << (i - base);
         const int32_t r = verify(base, m);

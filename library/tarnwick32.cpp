@@ -68,28 +68,41 @@ constexpr int32_t probe_span = 1 << 16;
 // (about a nanosecond a byte, as long as scanning a KiB).
 constexpr int32_t pair_window = 16;
 
-// Offsets of the three rarest byte values of key[0 .. n-1] by byte_rank,
-// rarest first, each at its first offset; b < 0 when key holds one value,
-// c = -2 (not chosen) when it holds two.  Ranks are distinct, so a rank
-// tells the value.
-inline Probe rarest_three(const u8 *key, int32_t n)
+// Offsets of the two rarest byte values of key[0 .. n-1] by byte_rank,
+// rarest first, each at its first offset; b < 0 when key holds one value.
+// Ranks are distinct, so a rank tells the value.  Branch-free: every call
+// runs it on bytes a predictor has not learnt.
+inline Probe rarest_two(const u8 *key, int32_t n)
 {
-    int32_t a = 0, b = -1, c = -2;
-    int32_t ra = byte_rank[key[0]], rb = 256, rc = 256;
+    int32_t a = 0, b = -1;
+    int32_t ra = byte_rank[key[0]], rb = 256;
     for (int32_t i = 1; i < n; ++i) {
         const int32_t r = byte_rank[key[i]];
-        if (r < ra) {
-            c = b, rc = rb;
-            b = a, rb = ra;
-            a = i, ra = r;
-        } else if (r > ra && r < rb) {
-            c = b, rc = rb;
-            b = i, rb = r;
-        } else if (r > rb && r < rc) {
-            c = i, rc = r;
-        }
+        const bool new_a = r < ra;
+        const bool new_b = r < rb && r != ra;
+        // b takes a's place when a is beaten, i's when only b is.
+        b = new_a ? a : new_b ? i : b;
+        rb = new_a ? ra : new_b ? r : rb;
+        a = new_a ? i : a;
+        ra = new_a ? r : ra;
     }
-    return Probe{a, b, c < 0 ? -2 : c, -2};
+    return Probe{a, b, -2, -2};
+}
+
+// The offset of the rarest value of key[0 .. n-1] other than the values
+// ranked ra, rb and rc, at its first offset; -1 when there is none.
+// Branch-free like rarest_two.
+inline int32_t rarest_other(const u8 *key, int32_t n, int32_t ra, int32_t rb, int32_t rc)
+{
+    uint32_t best = 0xffffffffu;  // rank << 16 | offset
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t r = byte_rank[key[i]];
+        const bool other = r != ra && r != rb && r != rc;
+        const uint32_t v =
+            other ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
+        best = v < best ? v : best;
+    }
+    return best == 0xffffffffu ? -1 : static_cast<int32_t>(best & 0xffffu);
 }
 
 // The first offset from `from` on (from >= 16) where key[0 .. k-1] holds
@@ -107,15 +120,16 @@ inline int32_t first_other(const u8 *key, int32_t from, int32_t k)
     return k;
 }
 
-// The bytes the prefilter tests: the rarest three values of the keyword's
+// The bytes the prefilter tests: the rarest two values of the keyword's
 // first pair_window bytes (kernels.h, Probe).  Distinct values, so that a
 // run of one byte in text and keyword gives no candidates.  Where that
 // window holds one value, the first other byte and the run's byte before
-// it.  A third byte past the window and the fourth are found only when
-// fewer turn out crowded (rarest_besides).
+// it.  A third byte is found when the first two are common letters
+// (third_probe), or when they turn out crowded, and the fourth only then
+// (rarest_besides).
 Probe choose_probe(const u8 *key, int32_t k)
 {
-    const Probe probe = rarest_three(key, k < pair_window ? k : pair_window);
+    const Probe probe = rarest_two(key, k < pair_window ? k : pair_window);
     if (probe.b >= 0)
         return probe;
     const int32_t other = k > pair_window ? first_other(key, pair_window, k) : k;
@@ -137,16 +151,9 @@ inline int32_t rarest_besides(const Probe &probe, int used, const u8 *key, int32
     const int32_t ra = byte_rank[key[probe.a]];
     const int32_t rb = byte_rank[key[probe.b]];
     const int32_t rc = used >= 3 ? byte_rank[key[probe.c]] : ra;
-    uint32_t best = 0xffffffffu;  // rank << 16 | offset
-    for (int32_t i = 0; i < span; ++i) {
-        const int32_t r = byte_rank[key[i]];
-        const bool other = r != ra && r != rb && r != rc;
-        const uint32_t v =
-            other ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
-        best = v < best ? v : best;
-    }
-    if (best != 0xffffffffu)
-        return static_cast<int32_t>(best & 0xffffu);
+    const int32_t other = rarest_other(key, span, ra, rb, rc);
+    if (other >= 0)
+        return other;
     // No other value ("   X" in indented code): in a short keyword, a value
     // already tested, at the untested offset nearest the rarest byte; the
     // text's runs of it end there sooner than the keyword's.  A long one of
@@ -188,7 +195,7 @@ constexpr int32_t short_text_positions = 64;
 // as the text allows (bytes before `from` are the caller's too) and its
 // mask is shifted to candidate order.
 template <int32_t Few>
-int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe, int32_t from)
+int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe probe, int32_t from)
 {
     static_assert(Few == Sse2::width || Few == 2 * Sse2::width, "one or two loads per byte");
     constexpr int32_t w = Sse2::width;
@@ -225,13 +232,58 @@ int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &
     return -1;
 }
 
+// The prefilter 16 bytes wide, out of line like its AVX2 twin, so that
+// neither adds to the frame of its callers.
+__attribute__((noinline)) int32_t find_candidates_sse2(const u8 *s, int32_t n, const u8 *key,
+                                                       int32_t k, const Probe &probe, int bytes,
+                                                       int32_t *resume)
+{
+    return find_testing_bytes<Sse2>(s, n, key, k, probe, bytes, resume);
+}
+
 // The prefilter as wide as allowed; as find_candidates in kernels.h.
-int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe,
-                               int bytes, int32_t *resume)
+inline int32_t find_candidates_widest(const u8 *s, int32_t n, const u8 *key, int32_t k,
+                                      const Probe &probe, int bytes, int32_t *resume)
 {
     if (n - k + 1 >= 32 && tarnwick::wide_vectors_allowed())
         return tarnwick::find_candidates_avx2(s, n, key, k, probe, bytes, resume);
-    return find_testing_bytes<Sse2>(s, n, key, k, probe, bytes, resume);
+    return find_candidates_sse2(s, n, key, k, probe, bytes, resume);
+}
+
+// find_key from position i on, with the prefilter testing `bytes` of
+// probe's bytes: the scan that goes on after the first pass reported
+// crowded or gave up.  Out of line, as the first pass's callers seldom
+// need it.
+__attribute__((noinline)) int32_t find_key_from(const u8 *s, int32_t n, const u8 *key, int32_t k,
+                                                Probe probe, int bytes, int32_t i, int32_t r)
+{
+    for (;;) {
+        if (r == tarnwick::crowded) {
+            // One byte more, while the keyword has another value to test.
+            if (bytes == 2 && probe.c == -2)
+                probe.c = rarest_besides(probe, 2, key, k);
+            else if (bytes == 3 && probe.d == -2)
+                probe.d = rarest_besides(probe, 3, key, k);
+            const int32_t next = bytes == 2 ? probe.c : bytes == 3 ? probe.d : 0;
+            if (next >= 0)
+                ++bytes;
+        } else {
+            // gave_up
+            if (i > n - k)
+                return -1;
+            const int32_t q = two_way(s + i, n - i, key, k);
+            return q < 0 ? -1 : i + q;
+        }
+        if (n - i - k + 1 <= 2 * Sse2::width)
+            return find_few<2 * Sse2::width>(s, n, key, k, probe, i);
+        int32_t resume = 0;
+        r = find_candidates_widest(s + i, n - i, key, k, probe, bytes, &resume);
+        if (r >= 0)
+            return i + r;
+        if (r == tarnwick::not_found)
+            return -1;
+        i += resume;
+    }
 }
 
 // find_key past the first 16 candidates of a text with more than 32
@@ -249,36 +301,27 @@ __attribute__((noinline)) int32_t find_key_past_few(const u8 *s, int32_t n, cons
     int bytes = 2;
     if (!short_text && byte_rank[key[probe.a]] < rare_rank)
         bytes = 1;
-    else if (!short_text && probe.c >= 0 && byte_rank[key[probe.a]] >= common_rank)
-        bytes = 3;
-    int32_t i = Sse2::width;  // no match starts before i
-    for (;;) {
-        if (n - i - k + 1 <= 2 * Sse2::width)
-            return find_few<2 * Sse2::width>(s, n, key, k, probe, i);
-        int32_t resume = 0;
-        const int32_t r = find_candidates_widest(s + i, n - i, key, k, probe, bytes, &resume);
-        if (r >= 0)
-            return i + r;
-        if (r == tarnwick::not_found)
-            return -1;
-        i += resume;
-        if (r == tarnwick::crowded) {
-            // One byte more, while the keyword has another value to test.
-            if (bytes == 2 && probe.c == -2)
-                probe.c = rarest_besides(probe, 2, key, k);
-            else if (bytes == 3 && probe.d == -2)
-                probe.d = rarest_besides(probe, 3, key, k);
-            const int32_t next = bytes == 2 ? probe.c : bytes == 3 ? probe.d : 0;
-            if (next >= 0)
-                ++bytes;
-            continue;
+    else if (!short_text && byte_rank[key[probe.a]] >= common_rank) {
+        // Even the rarest is a common letter: a third from the same window.
+        if (probe.c == -2) {
+            const int32_t ra = byte_rank[key[probe.a]], rb = byte_rank[key[probe.b]];
+            const int32_t c = rarest_other(key, k < pair_window ? k : pair_window, ra, rb, ra);
+            if (c >= 0)
+                probe.c = c;
         }
-        // gave_up
-        if (i > n - k)
-            return -1;
-        const int32_t q = two_way(s + i, n - i, key, k);
-        return q < 0 ? -1 : i + q;
+        if (probe.c >= 0)
+            bytes = 3;
     }
+    constexpr int32_t i = Sse2::width;  // no match starts before i
+    if (n - i - k + 1 <= 2 * Sse2::width)
+        return find_few<2 * Sse2::width>(s, n, key, k, probe, i);
+    int32_t resume = 0;
+    const int32_t r = find_candidates_widest(s + i, n - i, key, k, probe, bytes, &resume);
+    if (r >= 0)
+        return i + r;
+    if (r == tarnwick::not_found)
+        return -1;
+    return find_key_from(s, n, key, k, probe, bytes, i + resume, r);
 }
 
 // Lowest position of key (k bytes, k >= 2) in s[0 .. n-1], k <= n, or -1.
