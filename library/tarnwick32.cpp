@@ -195,7 +195,7 @@ constexpr int32_t short_text_positions = 64;
 // as the text allows (bytes before `from` are the caller's too) and its
 // mask is shifted to candidate order.
 template <int32_t Few>
-int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe probe, int32_t from)
+int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe, int32_t from)
 {
     static_assert(Few == Sse2::width || Few == 2 * Sse2::width, "one or two loads per byte");
     constexpr int32_t w = Sse2::width;
