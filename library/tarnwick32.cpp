@@ -55,9 +55,22 @@ int32_t find_byte_widest(const u8 *s, int32_t n, u8 c)
                 return i;
         return -1;
     }
-    if (n >= 2 * 32 && tarnwick::wide_vectors_allowed())
-        return tarnwick::find_byte_avx2(s, n, c);
-    return find_byte<Sse2>(s, n, c);
+    // The first 16 bytes answer a caller walking dense matches before the
+    // gate is asked or a kernel called.
+    constexpr int32_t w = Sse2::width;
+    const Sse2::reg cv = Sse2::splat(c);
+    const uint32_t head = Sse2::mask(Sse2::eq(Sse2::load(s), cv));
+    if (head)
+        return static_cast<int32_t>(lowest_bit(head));
+    if (n - w < w) {
+        // The last 16 bytes, overlapping some seen already.
+        const uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(s + n - w), cv));
+        return m ? n - w + static_cast<int32_t>(lowest_bit(m)) : -1;
+    }
+    const int32_t p = n - w >= 2 * 32 && tarnwick::wide_vectors_allowed()
+                          ? tarnwick::find_byte_avx2(s + w, n - w, c)
+                          : find_byte<Sse2>(s + w, n - w, c);
+    return p < 0 ? -1 : w + p;
 }
 
 // Offsets the prefilter may test: the first 65536 bytes of the keyword, so
@@ -195,7 +208,8 @@ constexpr int32_t short_text_positions = 64;
 // as the text allows (bytes before `from` are the caller's too) and its
 // mask is shifted to candidate order.
 template <int32_t Few>
-int32_t find_few(const u8 *s, int32_t n, const u8 *key, int32_t k, const Probe &probe, int32_t from)
+__attribute__((always_inline)) inline int32_t find_few(const u8 *s, int32_t n, const u8 *key,
+                                                       int32_t k, const Probe &probe, int32_t from)
 {
     static_assert(Few == Sse2::width || Few == 2 * Sse2::width, "one or two loads per byte");
     constexpr int32_t w = Sse2::width;
