@@ -112,6 +112,17 @@ inline int32_t mismatch(const u8 *a, const u8 *b, int32_t from, int32_t k)
         }
         return k;
     }
+    if (k - i >= 8) {
+        // Two 8-byte loads, the second ending at k: a short keyword's check
+        // without a loop.
+        uint32_t m =
+            (Sse2::mask(Sse2::eq(Sse2::load_low(a + i), Sse2::load_low(b + i))) & 0xffu) ^ 0xffu;
+        if (m)
+            return i + static_cast<int32_t>(lowest_bit(m));
+        m = (Sse2::mask(Sse2::eq(Sse2::load_low(a + k - 8), Sse2::load_low(b + k - 8))) & 0xffu) ^
+            0xffu;
+        return m ? k - 8 + static_cast<int32_t>(lowest_bit(m)) : k;
+    }
     while (i < k && a[i] == b[i])
         ++i;
     return i;

@@ -83,39 +83,40 @@ constexpr int32_t pair_window = 16;
 
 // Offsets of the two rarest byte values of key[0 .. n-1] by byte_rank,
 // rarest first, each at its first offset; b < 0 when key holds one value.
-// Ranks are distinct, so a rank tells the value.  Branch-free: every call
-// runs it on bytes a predictor has not learnt.
+// Ranks are distinct, so a rank tells the value.  One branch per byte
+// mostly: a walk calls this for every match, with the same keyword, where
+// predicted branches beat a chain of selects.
 inline Probe rarest_two(const u8 *key, int32_t n)
 {
     int32_t a = 0, b = -1;
     int32_t ra = byte_rank[key[0]], rb = 256;
     for (int32_t i = 1; i < n; ++i) {
         const int32_t r = byte_rank[key[i]];
-        const bool new_a = r < ra;
-        const bool new_b = r < rb && r != ra;
-        // b takes a's place when a is beaten, i's when only b is.
-        b = new_a ? a : new_b ? i : b;
-        rb = new_a ? ra : new_b ? r : rb;
-        a = new_a ? i : a;
-        ra = new_a ? r : ra;
+        if (r < rb) {
+            if (r < ra) {
+                b = a, rb = ra;
+                a = i, ra = r;
+            } else if (r != ra) {
+                b = i, rb = r;
+            }
+        }
     }
     return Probe{a, b, -2, -2};
 }
 
 // The offset of the rarest value of key[0 .. n-1] other than the values
-// ranked ra, rb and rc, at its first offset; -1 when there is none.
-// Branch-free like rarest_two.
+// ranked ra, rb and rc, at its first offset; -1 when there is none.  As in
+// rarest_two, the branch taken seldom is the only one that depends on the
+// byte.
 inline int32_t rarest_other(const u8 *key, int32_t n, int32_t ra, int32_t rb, int32_t rc)
 {
-    uint32_t best = 0xffffffffu;  // rank << 16 | offset
+    int32_t best = -1, rank = 256;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t r = byte_rank[key[i]];
-        const bool other = r != ra && r != rb && r != rc;
-        const uint32_t v =
-            other ? static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(i) : 0xffffffffu;
-        best = v < best ? v : best;
+        if (r < rank && r != ra && r != rb && r != rc)
+            best = i, rank = r;
     }
-    return best == 0xffffffffu ? -1 : static_cast<int32_t>(best & 0xffffu);
+    return best;
 }
 
 // The first offset from `from` on (from >= 16) where key[0 .. k-1] holds
@@ -156,8 +157,6 @@ Probe choose_probe(const u8 *key, int32_t k)
 // The offset of the rarest value of the whole keyword besides those at
 // probe.a, probe.b and (when used >= 3) probe.c; where it holds no other
 // value, another offset of a tested one; -1 when every offset is tested.
-// The rank pass is branch-free: it runs at most twice per call, on bytes a
-// predictor has not seen.
 inline int32_t rarest_besides(const Probe &probe, int used, const u8 *key, int32_t k)
 {
     const int32_t span = k < probe_span ? k : probe_span;

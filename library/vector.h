@@ -34,6 +34,11 @@ struct Sse2 {
     {
         return _mm_load_si128(reinterpret_cast<const __m128i *>(p));
     }
+    // The 8 bytes at p into the low half, the high half zero.
+    static reg load_low(const u8 *p)
+    {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+    }
     static void store(u8 *p, reg v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
     static void store_aligned(u8 *p, reg v) { _mm_store_si128(reinterpret_cast<__m128i *>(p), v); }
     // Through a general register: for _mm_set1_epi8 GCC stored the byte and
