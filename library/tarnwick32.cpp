@@ -272,13 +272,17 @@ __attribute__((noinline)) int32_t find_key_from(const u8 *s, int32_t n, const u8
 {
     for (;;) {
         if (r == tarnwick::crowded) {
-            // One byte more, while the keyword has another value to test.
-            if (bytes == 2 && probe.c == -2)
+            // One byte more, while the keyword has another value to test;
+            // two more after a byte ranked rare: a text where that one
+            // crowds does not follow the ranks, and would likely crowd a
+            // pair too.
+            if (bytes <= 2 && probe.c == -2)
                 probe.c = rarest_besides(probe, 2, key, k);
             else if (bytes == 3 && probe.d == -2)
                 probe.d = rarest_besides(probe, 3, key, k);
-            const int32_t next = bytes == 2 ? probe.c : bytes == 3 ? probe.d : 0;
-            if (next >= 0)
+            if (bytes == 1)
+                bytes = probe.c >= 0 ? 3 : 2;
+            else if ((bytes == 2 ? probe.c : probe.d) >= 0)
                 ++bytes;
         } else {
             // gave_up
