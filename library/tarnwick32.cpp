@@ -30,18 +30,15 @@ using tarnwick::Probe;
 // 32-bit length can express.
 inline int32_t measure(const char *s)
 {
-    // Four bytes per bound check; n + 3 <= INT32_MAX while n <= INT32_MAX,
-    // as n is a multiple of 4.
-    for (int64_t n = 0; n <= INT32_MAX; n += 4) {
-        const int32_t i = static_cast<int32_t>(n);
-        if (s[i] == '\0')
-            return i;
-        if (s[i + 1] == '\0')
-            return i + 1;
-        if (s[i + 2] == '\0')
-            return i + 2;
-        if (s[i + 3] == '\0')
-            return i + 3;
+    // Sixteen bytes per bound check; i + 15 <= INT32_MAX while i <=
+    // INT32_MAX, as i is a multiple of 16.  A byte is read only once every
+    // byte before it was seen to be no NUL: nothing past the NUL is read.
+    for (uint32_t i = 0; i <= static_cast<uint32_t>(INT32_MAX); i += 16) {
+        const char *p = s + i;
+#pragma GCC unroll 16
+        for (int32_t j = 0; j < 16; ++j)
+            if (p[j] == '\0')
+                return static_cast<int32_t>(i) + j;
     }
     return -1;
 }
