@@ -7,7 +7,7 @@
 // str_find tests one or two of the keyword's rarest bytes (byte_ranks.h)
 // at many positions at once, as wide as the CPU gate (cpu.h) allows from
 // the first byte, and verifies the candidates lowest first.  When the bytes
-// tested let too many through it adds one, up to four; when candidates keep
+// tested let too many through it tests more, up to four; when candidates keep
 // failing late it hands over to Two-Way (two_way.h), so the work stays
 // linear in the text's length.  No table is built, nothing is allocated, a
 // few fixed locals; no byte outside text[start .. length-1] is ever read.
@@ -135,9 +135,9 @@ inline int32_t first_other(const u8 *key, int32_t from, int32_t k)
 // first pair_window bytes (kernels.h, Probe).  Distinct values, so that a
 // run of one byte in text and keyword gives no candidates.  Where that
 // window holds one value, the first other byte and the run's byte before
-// it.  A third byte is found when the first two are common letters
-// (third_probe), or when they turn out crowded, and the fourth only then
-// (rarest_besides).
+// it.  A third byte is chosen when even the rarest is a common letter
+// (find_key_past_few) or when two turn out crowded, and a fourth only when
+// three do (rarest_besides).
 Probe choose_probe(const u8 *key, int32_t k)
 {
     const Probe probe = rarest_two(key, k < pair_window ? k : pair_window);
