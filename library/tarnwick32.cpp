@@ -79,26 +79,27 @@ constexpr int32_t probe_span = 1 << 16;
 constexpr int32_t pair_window = 16;
 
 // Offsets of the two rarest byte values of key[0 .. n-1] by byte_rank,
-// rarest first, each at its first offset; b < 0 when key holds one value.
-// Ranks are distinct, so a rank tells the value.  One branch per byte
-// mostly: a walk calls this for every match, with the same keyword, where
-// predicted branches beat a chain of selects.
-inline Probe rarest_two(const u8 *key, int32_t n)
+// rarest first, each at its first offset, into *a and *b; *b < 0 when key
+// holds one value.  Ranks are distinct, so a rank tells the value.  One
+// branch per byte mostly: a walk calls this for every match, with the same
+// keyword, where predicted branches beat a chain of selects.
+inline void rarest_two(const u8 *key, int32_t n, int32_t *a, int32_t *b)
 {
-    int32_t a = 0, b = -1;
+    int32_t oa = 0, ob = -1;
     int32_t ra = byte_rank[key[0]], rb = 256;
     for (int32_t i = 1; i < n; ++i) {
         const int32_t r = byte_rank[key[i]];
         if (r < rb) {
             if (r < ra) {
-                b = a, rb = ra;
-                a = i, ra = r;
+                ob = oa, rb = ra;
+                oa = i, ra = r;
             } else if (r != ra) {
-                b = i, rb = r;
+                ob = i, rb = r;
             }
         }
     }
-    return Probe{a, b, -2, -2};
+    *a = oa;
+    *b = ob;
 }
 
 // The offset of the rarest value of key[0 .. n-1] other than the values
@@ -138,17 +139,29 @@ inline int32_t first_other(const u8 *key, int32_t from, int32_t k)
 // it.  A third byte is chosen when even the rarest is a common letter
 // (find_key_past_few) or when two turn out crowded, and a fourth only when
 // three do (rarest_besides).
-Probe choose_probe(const u8 *key, int32_t k)
+//
+// Fills *probe field by field: on i686 GCC copied a returned Probe as one
+// 16-byte load of four 4-byte stores, which stalls store forwarding every
+// call.
+void choose_probe(const u8 *key, int32_t k, Probe *probe)
 {
-    const Probe probe = rarest_two(key, k < pair_window ? k : pair_window);
-    if (probe.b >= 0)
-        return probe;
+    probe->c = -2;
+    probe->d = -2;
+    rarest_two(key, k < pair_window ? k : pair_window, &probe->a, &probe->b);
+    if (probe->b >= 0)
+        return;
     const int32_t other = k > pair_window ? first_other(key, pair_window, k) : k;
-    if (other < k)
-        return Probe{other, other - 1, -2, -2};
+    if (other < k) {
+        probe->a = other;
+        probe->b = other - 1;
+        return;
+    }
     // One byte throughout: offsets spread over it, since a text's runs of
     // that byte are mostly shorter than the keyword.
-    return Probe{0, k - 1, k >= 3 ? k / 2 : -1, k >= 4 ? k / 4 : -1};
+    probe->a = 0;
+    probe->b = k - 1;
+    probe->c = k >= 3 ? k / 2 : -1;
+    probe->d = k >= 4 ? k / 4 : -1;
 }
 
 // The offset of the rarest value of the whole keyword besides those at
@@ -306,9 +319,15 @@ __attribute__((noinline)) int32_t find_key_from(const u8 *s, int32_t n, const u8
 __attribute__((noinline)) int32_t find_key_past_few(const u8 *s, int32_t n, const u8 *key,
                                                     int32_t k)
 {
-    const Probe ends{0, k - 1, -2, -2};
     const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
-    Probe probe = short_text ? ends : choose_probe(key, k);
+    Probe probe;
+    if (short_text) {
+        probe.a = 0;
+        probe.b = k - 1;
+        probe.c = probe.d = -2;
+    } else {
+        choose_probe(key, k, &probe);
+    }
     // How many of probe's bytes the prefilter tests: one alone while it is
     // likely rare enough, three when even the rarest is a common letter;
     // more when they turn out crowded (kernels.h, crowd_start).
