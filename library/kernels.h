@@ -115,6 +115,44 @@ inline int32_t mismatch(const u8 *a, const u8 *b, int32_t from, int32_t k)
     return i;
 }
 
+// As mismatch, for Two-Way's long compares, V::width bytes at a time: 16
+// bytes alone first (most windows fail there; a full 32-byte first load
+// made short compares slower), then four vectors per round with one
+// branch, and a round that differs searched again a vector at a time.
+// Four vectors keep the loop's own cost (two branches a round) small
+// beside its loads; one per round ran at half speed on some code
+// placements.  Reads a[from .. k-1] and b[from .. k-1] only.
+template <class V>
+inline int32_t mismatch_long(const u8 *a, const u8 *b, int32_t from, int32_t k)
+{
+    using reg = typename V::reg;
+    constexpr int32_t w = V::width;
+    int32_t i = from;
+    if (k - i < w)
+        return mismatch(a, b, from, k);
+    uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(a + i), Sse2::load(b + i))) ^ Sse2::all;
+    if (m)
+        return i + static_cast<int32_t>(lowest_bit(m));
+    for (i += Sse2::width; k - i >= 4 * w; i += 4 * w) {
+        const reg e0 = V::eq(V::load(a + i), V::load(b + i));
+        const reg e1 = V::eq(V::load(a + i + w), V::load(b + i + w));
+        const reg e2 = V::eq(V::load(a + i + 2 * w), V::load(b + i + 2 * w));
+        const reg e3 = V::eq(V::load(a + i + 3 * w), V::load(b + i + 3 * w));
+        if (V::mask(V::both(V::both(e0, e1), V::both(e2, e3))) != V::all)
+            break;
+    }
+    for (; k - i >= w; i += w) {
+        if ((m = V::mask(V::eq(V::load(a + i), V::load(b + i))) ^ V::all) != 0)
+            return i + static_cast<int32_t>(lowest_bit(m));
+    }
+    // The last w bytes overlap some that matched already.
+    if (i < k) {
+        if ((m = V::mask(V::eq(V::load(a + k - w), V::load(b + k - w))) ^ V::all) != 0)
+            return k - w + static_cast<int32_t>(lowest_bit(m));
+    }
+    return k;
+}
+
 // Bytes spent verifying candidates may grow by this much per position
 // passed (plus a head start) before the prefilter hands over to the
 // linear-time search; keeps the whole search O(n) when candidates fail late.
