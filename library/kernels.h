@@ -36,16 +36,6 @@ struct Probe {
 
 namespace {
 
-// On i686 (eight vector registers) GCC spilled the prefilter's loads
-// through the stack every round when the verification was inlined into
-// the loop; as a call it leaves the loop clean.  Elsewhere inline: as a
-// call it costs a dense walk (a match every few bytes) a closure per call.
-#if defined(__i386__)
-#define verify_placement __attribute__((noinline))
-#else
-#define verify_placement __attribute__((always_inline))
-#endif
-
 // First index of c in s[0 .. n-1], or -1.  Needs n >= V::width.
 template <class V>
 int32_t find_byte(const u8 *s, int32_t n, u8 c)
@@ -234,7 +224,8 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
     int32_t tried = 0;  // candidates verified
     // Verifies the candidates in m (bit i: position base + i), lowest
     // first: the match, gave_up, crowded, or not_found when none matched.
-    const auto verify = [&](int32_t base, uint32_t m) verify_placement {
+    const auto verify_here = [&](int32_t base, uint32_t m) __attribute__((always_inline))
+    {
         for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
             if (may_crowd &&
@@ -253,6 +244,30 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
         }
         return tarnwick::not_found;
     };
+
+#if defined(__i386__)
+    // On i686 (eight vector and eight general registers) GCC spilled the
+    // loop's state through the stack every round with the verification
+    // inlined; as a call it leaves the loop clean.  That pays while
+    // candidates are rare (one or two bytes tested); with three or four
+    // (DNA, small alphabets) one comes every few hundred bytes and the call
+    // costs more than the spills (acgt under Wine: 0.86 of native with the
+    // call, 0.91 inline).  Elsewhere always inline: as a call it costs a
+    // dense walk (a match every few bytes) a closure per call.
+    const auto verify_call = [&](int32_t base, uint32_t m) __attribute__((noinline))
+    {
+        return verify_here(base, m);
+    };
+    const auto verify = [&](int32_t base, uint32_t m) __attribute__((always_inline))
+    {
+        if constexpr (Bytes <= 2)
+            return verify_call(base, m);
+        else
+            return verify_here(base, m);
+    };
+#else
+    const auto &verify = verify_here;
+#endif
 
     // Invariant: no match starts before i.
     int32_t i = 0;
