@@ -38,16 +38,6 @@ struct Probe {
 
 namespace {
 
-// On i686 (eight vector registers) GCC spilled the prefilter's loads
-// through the stack every round when the verification was inlined into
-// the loop; as a call it leaves the loop clean.  Elsewhere inline: as a
-// call it costs a dense walk (a match every few bytes) a closure per call.
-#if defined(__i386__)
-#define verify_placement __attribute__((noinline))
-#else
-#define verify_placement __attribute__((always_inline))
-#endif
-
 // First index of c in s[0 .. n-1], or -1.  Needs n >= V::width.
 template <class V>
 int32_t find_byte(const u8 *s, int32_t n, u8 c)
@@ -126,6 +116,44 @@ inline int32_t mismatch(const u8 *a, const u8 *b, int32_t from, int32_t k)
     while (i < k && a[i] == b[i])
         ++i;
     return i;
+}
+
+// As mismatch, for Two-Way's long compares, V::width bytes at a time: 16
+// bytes alone first (most windows fail there; a full 32-byte first load
+// made short compares slower), then four vectors per round with one
+// branch, and a round that differs searched again a vector at a time.
+// Four vectors keep the loop's own cost (two branches a round) small
+// beside its loads; one per round ran at half speed on some code
+// placements.  Reads a[from .. k-1] and b[from .. k-1] only.
+template <class V>
+inline int32_t mismatch_long(const u8 *a, const u8 *b, int32_t from, int32_t k)
+{
+    using reg = typename V::reg;
+    constexpr int32_t w = V::width;
+    int32_t i = from;
+    if (k - i < w)
+        return mismatch(a, b, from, k);
+    uint32_t m = Sse2::mask(Sse2::eq(Sse2::load(a + i), Sse2::load(b + i))) ^ Sse2::all;
+    if (m)
+        return i + static_cast<int32_t>(lowest_bit(m));
+    for (i += Sse2::width; k - i >= 4 * w; i += 4 * w) {
+        const reg e0 = V::eq(V::load(a + i), V::load(b + i));
+        const reg e1 = V::eq(V::load(a + i + w), V::load(b + i + w));
+        const reg e2 = V::eq(V::load(a + i + 2 * w), V::load(b + i + 2 * w));
+        const reg e3 = V::eq(V::load(a + i + 3 * w), V::load(b + i + 3 * w));
+        if (V::mask(V::both(V::both(e0, e1), V::both(e2, e3))) != V::all)
+            break;
+    }
+    for (; k - i >= w; i += w) {
+        if ((m = V::mask(V::eq(V::load(a + i), V::load(b + i))) ^ V::all) != 0)
+            return i + static_cast<int32_t>(lowest_bit(m));
+    }
+    // The last w bytes overlap some that matched already.
+    if (i < k) {
+        if ((m = V::mask(V::eq(V::load(a + k - w), V::load(b + k - w))) ^ V::all) != 0)
+            return k - w + static_cast<int32_t>(lowest_bit(m));
+    }
+    return k;
 }
 
 // Bytes spent verifying candidates may grow by this much per position
@@ -212,7 +240,8 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
     int32_t tried = 0;  // candidates verified
     // Verifies the candidates in m (bit i: position base + i), lowest
     // first: the match, gave_up, crowded, or not_found when none matched.
-    const auto verify = [&](int32_t base, uint32_t m) verify_placement {
+    const auto verify_here = [&](int32_t base, uint32_t m) __attribute__((always_inline))
+    {
         for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
             if (may_crowd &&
@@ -231,6 +260,30 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
         }
         return tarnwick::not_found;
     };
+
+#if defined(__i386__)
+    // On i686 (eight vector and eight general registers) GCC spilled the
+    // loop's state through the stack every round with the verification
+    // inlined; as a call it leaves the loop clean.  That pays while
+    // candidates are rare (one or two bytes tested); with three or four
+    // (DNA, small alphabets) one comes every few hundred bytes and the call
+    // costs more than the spills (acgt under Wine: 0.86 of native with the
+    // call, 0.91 inline).  Elsewhere always inline: as a call it costs a
+    // dense walk (a match every few bytes) a closure per call.
+    const auto verify_call = [&](int32_t base, uint32_t m) __attribute__((noinline))
+    {
+        return verify_here(base, m);
+    };
+    const auto verify = [&](int32_t base, uint32_t m) __attribute__((always_inline))
+    {
+        if constexpr (Bytes <= 2)
+            return verify_call(base, m);
+        else
+            return verify_here(base, m);
+    };
+#else
+    const auto &verify = verify_here;
+#endif
 
     // Invariant: no match starts before i.
     int32_t i = 0;

@@ -298,7 +298,9 @@ __attribute__((noinline)) int32_t find_key_from(const u8 *s, int32_t n, const u8
             // gave_up
             if (i > n - k)
                 return -1;
-            const int32_t q = two_way(s + i, n - i, key, k);
+            const int32_t q = tarnwick::wide_vectors_allowed()
+                                  ? tarnwick::two_way_avx2(s + i, n - i, key, k)
+                                  : two_way<Sse2>(s + i, n - i, key, k);
             return q < 0 ? -1 : i + q;
         }
         if (n - i - k + 1 <= 2 * Sse2::width)

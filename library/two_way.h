@@ -67,8 +67,12 @@ inline int32_t critical_factorization(const u8 *key, int32_t k, int32_t *period)
 }
 
 // Lowest position of key[0 .. k-1] in s[0 .. n-1], k <= n, or -1.  The
-// right half is compared 16 bytes at a time.
-inline int32_t two_way(const u8 *s, int32_t n, const u8 *key, int32_t k)
+// right half is compared V::width bytes at a time (mismatch_long).  Out of
+// line: inlined into the search plan's large function, i686 (eight
+// general and eight vector registers) kept its compare's vectors on the
+// stack, a 16-byte store and reload per compare.
+template <class V>
+__attribute__((noinline)) int32_t two_way(const u8 *s, int32_t n, const u8 *key, int32_t k)
 {
     int32_t period;
     const int32_t split = critical_factorization(key, k, &period);  // right half is key[split ..]
@@ -83,7 +87,7 @@ inline int32_t two_way(const u8 *s, int32_t n, const u8 *key, int32_t k)
         // known to equal s[j .. j+memory-1].
         int32_t memory = 0;
         for (int32_t j = 0; j <= last;) {
-            int32_t i = mismatch(s + j, key, split > memory ? split : memory, k);
+            int32_t i = mismatch_long<V>(s + j, key, split > memory ? split : memory, k);
             if (i < k) {
                 j += i - split + 1;
                 memory = 0;
@@ -101,7 +105,7 @@ inline int32_t two_way(const u8 *s, int32_t n, const u8 *key, int32_t k)
         // Invariant: no match starts before j.
         const int32_t shift = (split > k - split ? split : k - split) + 1;
         for (int32_t j = 0; j <= last;) {
-            int32_t i = mismatch(s + j, key, split, k);
+            int32_t i = mismatch_long<V>(s + j, key, split, k);
             if (i < k) {
                 j += i - split + 1;
                 continue;

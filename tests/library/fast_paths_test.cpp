@@ -1,14 +1,16 @@
 // The library's fast paths against the reference on long texts: the vector
 // prefilter's heads and tails, the scan for a rare first byte and its switch
 // to the prefilter, the widest kernels' whole rounds over half a megabyte and
-// more, the Two-Way handover when candidates fail late, and block moves of long tails
-// at every alignment.  Short texts are the library tests' business.
+// more, the Two-Way handover when candidates fail late, block moves of long
+// tails at every alignment, and the vector state the wide kernels leave
+// behind.  Short texts are the library tests' business.
 #include "guarded_pages.h"
 #include "reference.h"
 #include "repeated.h"
 #include "rng.h"
 #include "tarnwick32.h"
 
+#include <cpuid.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -183,6 +185,72 @@ TEST(LongTexts, ReplaceMovesLongTails)
             ASSERT_EQ(mine, theirs);
         }
     }
+}
+
+// Whether this CPU reports which register states are in use (XGETBV with
+// ECX = 1) and has the YMM state to report on.
+bool YmmInUseReadable()
+{
+    unsigned a, b, c, d;
+    if (__get_cpuid_max(0, nullptr) < 0xd)
+        return false;
+    __cpuid(1, a, b, c, d);
+    if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0)
+        return false;
+    __cpuid_count(0xd, 1, a, b, c, d);
+    return (a & 4u) != 0;
+}
+
+// True while the upper halves of the YMM registers hold anything.
+bool YmmUpperInUse()
+{
+    unsigned lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    (void)hi;
+    return (lo & 4u) != 0;
+}
+
+// The 32-byte kernels must hand back the upper vector halves cleared on
+// every way out: left in use, each legacy-SSE instruction after them (the
+// library's own Two-Way, the caller's code) runs several times slower.
+TEST(LongTexts, WideKernelsLeaveUpperHalvesClear)
+{
+    if (!YmmInUseReadable())
+        GTEST_SKIP() << "the CPU does not report the YMM state in use";
+    Rng rng(0x7e);
+    const std::string periodic = repeated("ab", 100000);
+    const std::string dna = rng.bytes(100000, "ACGT");
+    std::string planted = rng.bytes(100000, "abcdefgh");
+    planted.replace(70000, 9, "QUIETWORD");
+    const struct {
+        const char *what;
+        const std::string &text;
+        std::string key;
+    } cases[] = {
+        // Candidates fail late: the prefilter gives up and Two-Way runs.
+        {"gave up", periodic, repeated("ab", 60) + "bb" + repeated("ab", 64)},
+        // Two bytes pass too often: the prefilter returns for a third.
+        {"crowded", dna, dna.substr(90000, 12)},
+        {"found by the prefilter", planted, "QUIETWORD"},
+        {"absent", planted, "QUIETWORX"},
+        {"one byte", planted, "Q"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        __asm__ volatile("vzeroupper");
+        const int32_t length = static_cast<int32_t>(c.text.size());
+        ASSERT_EQ(str_find(c.text.data(), c.key.c_str(), length, 0),
+                  reference::find(c.text.data(), c.key.c_str(), length, 0));
+        EXPECT_FALSE(YmmUpperInUse());
+    }
+    // A long tail moved by str_replace.
+    std::vector<char> buffer(planted.begin(), planted.end());
+    buffer.resize(buffer.size() + 16);
+    int32_t n = 0;
+    __asm__ volatile("vzeroupper");
+    ASSERT_EQ(str_replace(buffer.data(), "abc", "", static_cast<int32_t>(planted.size()), 0, &n),
+              static_cast<int32_t>(planted.find("abc")));
+    EXPECT_FALSE(YmmUpperInUse());
 }
 
 // A replacement that lies in the buffer itself is read after the tail has
