@@ -334,13 +334,14 @@ __attribute__((noinline)) int32_t find_key_past_few(const u8 *s, int32_t n, cons
     // likely rare enough, three when even the rarest is a common letter;
     // more when they turn out crowded (kernels.h, crowd_start).
     int bytes = 2;
-    if (!short_text && byte_rank[key[probe.a]] < rare_rank)
+    const int32_t ra = byte_rank[key[probe.a]];
+    if (!short_text && ra < rare_rank) {
         bytes = 1;
-    else if (!short_text && byte_rank[key[probe.a]] >= common_rank) {
+    } else if (!short_text && ra >= common_rank) {
         // Even the rarest is a common letter: a third from the same window.
         if (probe.c == -2) {
-            const int32_t ra = byte_rank[key[probe.a]], rb = byte_rank[key[probe.b]];
-            const int32_t c = rarest_other(key, k < pair_window ? k : pair_window, ra, rb, ra);
+            const int32_t c = rarest_other(key, k < pair_window ? k : pair_window, ra,
+                                           byte_rank[key[probe.b]], ra);
             if (c >= 0)
                 probe.c = c;
         }
