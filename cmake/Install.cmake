@@ -1,8 +1,9 @@
 # What a user gets: the demo, both libraries, the readme the demo points to,
-# the scripts that put the libraries where programs load them, and for
-# callers the header and the import libraries.  `cmake --install` lays it
-# out; `cpack` (ZIP) packs the same tree.  The 32-bit tree makes the
-# package: it builds the 64-bit library beside itself.
+# the scripts that put the libraries where programs load them, for callers
+# the header, the import libraries and the README, and the licence and the
+# changelog.  `cmake --install` lays it out; `cpack` (ZIP) packs the same
+# tree.  The 32-bit tree makes the package: it builds the 64-bit library
+# beside itself.
 if(NOT WIN32 OR NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
     return()
 endif()
@@ -26,7 +27,10 @@ install(FILES $<TARGET_FILE:tarnwick32> $<TARGET_FILE:tarnwick32_exe> DESTINATIO
 install(FILES ${x64_dir}/library/tarnwick32.dll DESTINATION bin/x64)
 install(FILES ${PROJECT_SOURCE_DIR}/demo/readmeq7.txt
               ${PROJECT_SOURCE_DIR}/package/install-dll.cmd ${PROJECT_SOURCE_DIR}/package/uninstall-dll.cmd
+              ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION .)
+# The one picture README.md shows.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/demo-window.png DESTINATION docs)
 install(FILES ${PROJECT_SOURCE_DIR}/library/tarnwick32.h DESTINATION include)
 # ld's own import library (tarnwick32.dll.a) would bind callers to the wrong
 # symbol; the one made from the import .def file is what callers link.
@@ -35,6 +39,7 @@ install(FILES ${x64_dir}/library/tarnwick32.lib DESTINATION lib/x64)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tarnwick32)
-set(CPACK_PACKAGE_FILE_NAME tarnwick32-${PROJECT_VERSION}-win32)
+# Named for what it holds: the version, and programs for both bitnesses.
+set(CPACK_PACKAGE_FILE_NAME tarnwick32-${PROJECT_VERSION}-windows-x86-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)

@@ -4,14 +4,34 @@ rem which programs of their bitness load them: the 32-bit one into SysWOW64
 rem on 64-bit Windows (System32 on 32-bit Windows), the 64-bit one into
 rem System32.  "install-dll.cmd /remove" (what uninstall-dll.cmd runs) takes
 rem them out again.  Changing the system folders needs administrator rights.
+rem   /quiet  for scripts: no key to press at the end, and only a failure is
+rem           reported (on stderr).
+rem Exit code: 0 done, 1 not done (files missing from the package, or no
+rem rights to change the system folders), 2 an unknown switch.
 setlocal
 set "package=%~dp0"
 set "action=install"
-if /i "%~1"=="/remove" set "action=remove"
+set "quiet="
+set "unknown="
 rem Started from Explorer (cmd /c with this file), the window would close
-rem before anyone read it: wait for a key at the end then.
+rem before anyone read it: wait for a key at the end then, unless /quiet.
 set "from_explorer="
 echo %cmdcmdline% | find /i "%~nx0" >nul 2>&1 && set "from_explorer=1"
+
+:switches
+if "%~1"=="" goto switches_done
+if /i "%~1"=="/remove" (
+    set "action=remove"
+) else if /i "%~1"=="/quiet" (
+    set "quiet=1"
+) else if not defined unknown (
+    set "unknown=%~1"
+)
+shift
+goto switches
+:switches_done
+if defined quiet set "from_explorer="
+if defined unknown goto unknown_switch
 
 rem A 32-bit cmd on 64-bit Windows is shown SysWOW64 under the name System32;
 rem it reaches the real System32 as Sysnative (named System32 to the user).
@@ -33,22 +53,32 @@ call :%action% "%package%bin\tarnwick32.dll" "%dir32%" 32-bit "%dir32%"
 if defined dir64 (
     call :%action% "%package%bin\x64\tarnwick32.dll" "%dir64%" 64-bit "%name64%"
 ) else (
-    echo 32-bit Windows: the 64-bit tarnwick32.dll has no use here and was left alone.
+    call :say 32-bit Windows: the 64-bit tarnwick32.dll has no use here and was left alone.
 )
 set "status=0"
 if defined incomplete (
-    echo.
-    echo Not done: files are missing from the package; unpack all of it again.
+    echo.>&2
+    echo Not done: files are missing from the package; unpack all of it again.>&2
     set "status=1"
 ) else if defined failed (
-    echo.
-    echo Not done: changing the system folders needs administrator rights.
-    echo Run it again as administrator: right-click it, "Run as administrator";
-    echo and close the programs that use tarnwick32.dll.
+    echo.>&2
+    echo Not done: changing the system folders needs administrator rights.>&2
+    echo Run it again as administrator: right-click it, "Run as administrator";>&2
+    echo and close the programs that use tarnwick32.dll.>&2
     set "status=1"
 )
 if defined from_explorer pause
 exit /b %status%
+
+:unknown_switch
+echo Unknown switch %unknown%: install-dll.cmd takes /quiet and /remove.>&2
+if defined from_explorer pause
+exit /b 2
+
+rem :say <text>: a line that /quiet leaves out.
+:say
+if not defined quiet echo %*
+goto :eof
 
 rem :install <package file> <system folder> <bitness> <folder as shown>
 rem (No paths echoed inside parentheses: a folder such as "Program Files
@@ -57,14 +87,14 @@ rem (x86)" would end the block.)
 if not exist "%~1" goto missing
 copy /y "%~1" "%~2\tarnwick32.dll" >nul 2>&1
 if errorlevel 1 goto copy_failed
-echo Copied the %~3 tarnwick32.dll to %~4.
+call :say Copied the %~3 tarnwick32.dll to %~4.
 goto :eof
 :missing
-echo The package has no %~1: the %~3 tarnwick32.dll was not copied.
+echo The package has no %~1: the %~3 tarnwick32.dll was not copied.>&2
 set incomplete=1
 goto :eof
 :copy_failed
-echo Could not copy the %~3 tarnwick32.dll to %~4.
+echo Could not copy the %~3 tarnwick32.dll to %~4.>&2
 set failed=1
 goto :eof
 
@@ -73,12 +103,12 @@ rem :remove <package file> <system folder> <bitness> <folder as shown>
 if not exist "%~2\tarnwick32.dll" goto nothing_to_remove
 del /f /q "%~2\tarnwick32.dll" >nul 2>&1
 if exist "%~2\tarnwick32.dll" goto remove_failed
-echo Removed the %~3 tarnwick32.dll from %~4.
+call :say Removed the %~3 tarnwick32.dll from %~4.
 goto :eof
 :nothing_to_remove
-echo No %~3 tarnwick32.dll in %~4: nothing to remove.
+call :say No %~3 tarnwick32.dll in %~4: nothing to remove.
 goto :eof
 :remove_failed
-echo Could not remove the %~3 tarnwick32.dll from %~4.
+echo Could not remove the %~3 tarnwick32.dll from %~4.>&2
 set failed=1
 goto :eof

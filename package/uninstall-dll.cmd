@@ -1,4 +1,8 @@
 @echo off
 rem Removes the tarnwick32.dll files that install-dll.cmd put into the
 rem system folders.  Needs administrator rights, as installing does.
-call "%~dp0install-dll.cmd" /remove
+rem   /quiet  for scripts: no key to press at the end, and only a failure is
+rem           reported (on stderr).
+rem Exit code: 0 done, 1 not done (no rights to change the system folders),
+rem 2 an unknown switch.
+call "%~dp0install-dll.cmd" /remove %*
