@@ -34,20 +34,25 @@ bool Form1::LoadTextFile(const std::string &name)
         ReportLoadFailure(name, error);
         return false;
     }
+    const CodePage &code_page = SystemCodePage();
+    LoadedDocument loaded = DocumentFromFile(bytes, crlf, code_page);
+    bytes = std::string();  // give the memory back before the box copies the text
     // The document box would silently end the text at the first NUL.
-    const size_t nul = bytes.find('\0');
-    if (nul != std::string::npos) {
-        ReportLoadFailure(name, demo::NulByteReason(nul));
+    if (loaded.nul_at != std::string::npos) {
+        ReportLoadFailure(name, demo::NulByteReason(loaded.nul_at));
         return false;
     }
-    std::string document = DocumentFromFileBytes(bytes);
-    bytes = std::string();  // give the memory back before the box copies the text
-    if (document.size() > static_cast<size_t>(kDocumentLimit)) {
+    if (loaded.document.size() > static_cast<size_t>(kDocumentLimit)) {
         ReportLoadFailure(name, demo::kTooLongReason);
         return false;
     }
-    Text1.SetText(document);
+    Text1.SetText(loaded.document);
     SetCaption(name);
+    // Otherwise the status line stays as it was.
+    if (loaded.lacking != 0)
+        Text2.SetText(
+            demo::LackingCharactersText(loaded.lacking, std::string(code_page.default_char.bytes,
+                                                                    code_page.default_char.size)));
     return true;
 }
 

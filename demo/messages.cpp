@@ -33,8 +33,14 @@ std::string LoadFailedText(const std::string &name, const std::string &reason)
 
 std::string NulByteReason(size_t position)
 {
-    return "It holds a NUL byte (at byte " + std::to_string(position) +
+    return "It holds a NUL character (at byte " + std::to_string(position) +
            "); only text files can be loaded.";
+}
+
+std::string LackingCharactersText(size_t count, const std::string &default_char)
+{
+    return std::to_string(count) + (count == 1 ? " character" : " characters") +
+           " the code page lacks became " + default_char;
 }
 
 std::string OpenDialogFailedText(unsigned long error)

@@ -57,6 +57,9 @@ std::string MissingExportText(const std::string &path, const std::string &name);
 std::string LoadFailedText(const std::string &name, const std::string &reason);
 std::string NulByteReason(size_t position);
 inline constexpr char kTooLongReason[] = "Its text is longer than the document box can hold.";
+// The status line after loading a file with characters that the system code
+// page lacks, each shown as `default_char`.
+std::string LackingCharactersText(size_t count, const std::string &default_char);
 std::string OpenDialogFailedText(unsigned long error);
 
 // A number as the demo shows it: one blank, then the decimal digits.

@@ -9,9 +9,9 @@ set_target_properties(tarnwick32_decoy PROPERTIES OUTPUT_NAME tarnwick32-decoy
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 # The demo's window-free checks: Replace way 2's text processing against the
-# real library, the file loader's text, system texts and paths.
+# real library, system texts and paths.
 tarnwick_test_program(demo_checks_test NAME demo.checks
-    SOURCES text_rewrite_test.cpp literal_rewrite.h text_file_test.cpp line_cases.h
+    SOURCES text_rewrite_test.cpp literal_rewrite.h
     GTEST LIBRARY LIBRARIES tarnwick_demo)
 
 # The commands in the real window.  The library-file tests change the file

@@ -56,11 +56,11 @@ struct UntouchedState {
         f.next_start = 3;
         f.found_pos = 2;
     }
-    void Check() const
+    void Check(const std::string &status = "READY") const
     {
         EXPECT_EQ(form.Command10.Caption(), "FIND next...");
         EXPECT_EQ(form.Command4.Caption(), "YES    |     NO");
-        EXPECT_EQ(form.Text2.Text(), "READY");
+        EXPECT_EQ(form.Text2.Text(), status);
         EXPECT_EQ(form.Label1.Caption(), " 2");
         EXPECT_EQ(form.Text3.Text(), "two");
         EXPECT_EQ(form.new_search, 0);
@@ -91,6 +91,70 @@ TEST_P(LoadFile, FromTheFileMenuShowsTheLinesAndTheFileName)
 INSTANTIATE_TEST_SUITE_P(Lines, LoadFile, ::testing::ValuesIn(kLineCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// UTF-8 and UTF-16 files become the system code page's text; the status
+// line counts the characters it lacks.  The texts are those of Windows-1252,
+// the code page of Wine's default (English) locale.
+struct EncodedCase {
+    const char *name;
+    std::string file;
+    std::string document;
+    std::string status;  // "READY": the status line as it was
+};
+
+class LoadEncodedFile : public DemoWindowTest, public ::testing::WithParamInterface<EncodedCase> {};
+
+TEST_P(LoadEncodedFile, ShowsItsTextInTheCodePage)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the system code page is " << GetACP() << ", not 1252";
+    Form1 &f = form();
+    const UntouchedState state(f);
+    const std::string path = gui::WriteTempFile("encoded.txt", GetParam().file);
+    AnswerNextOpenDialog(path);
+    gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
+    EXPECT_EQ(OpenDialogsShown(), 1);
+    ExpectNoMessageBox();
+    EXPECT_EQ(f.Text1.Text(), GetParam().document);
+    EXPECT_EQ(f.Caption(), path);
+    state.Check(GetParam().status);
+}
+
+const EncodedCase kEncodedCases[] = {
+    {"utf8",
+     "caf\xC3\xA9 \xE2\x82\xAC"
+     "5\n",
+     "caf\xE9 \x80"
+     "5\r\n",
+     "READY"},
+    // U+4E2D and U+0101 are not in Windows-1252; no best fit turns the
+    // second into "a".
+    {"utf8_bom_lacking", "\xEF\xBB\xBF\xE4\xB8\xAD\r\nx\xC4\x81", "?\r\nx?\r\n",
+     "2 characters the code page lacks became ?"},
+    {"utf16le",
+     std::string("\xFF\xFE"
+                 "c\0a\0f\0\xE9\0\r\0\n\0\x2D\x4E",
+                 16),
+     "caf\xE9\r\n?\r\n", "1 character the code page lacks became ?"},
+    {"utf16be", std::string("\xFE\xFF\0c\0a\0f\0\xE9\0\n", 12), "caf\xE9\r\n", "READY"},
+    // Not UTF-8: Windows-1252 bytes load as they are.
+    {"code_page", "caf\xE9 \x80\n", "caf\xE9 \x80\r\n", "READY"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, LoadEncodedFile, ::testing::ValuesIn(kEncodedCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// The loader ends lines with the form's line break, which start-up builds.
+TEST_F(DemoWindowTest, LoadEndsLinesWithTheFormsLineBreak)
+{
+    Form1 &f = form();
+    EXPECT_EQ(f.crlf, "\r\n");
+    f.crlf = "|";
+    const std::string path = gui::WriteTempFile("break.txt", "one\ntwo");
+    AnswerNextOpenDialog(path);
+    gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
+    EXPECT_EQ(f.Text1.Text(), "one|two|");
+}
+
 TEST_F(DemoWindowTest, CtrlOOpensTheSameDialog)
 {
     const std::string path = gui::WriteTempFile("ctrl-o.txt", "by key\n");
@@ -111,7 +175,7 @@ TEST_F(DemoWindowTest, LoadsADocumentOfSeveralMegabytes)
     AnswerNextOpenDialog(path);
     gui::ChooseMenuItem(form().hWnd(), IDM_OPEN_NEW_FILE);
     ExpectNoMessageBox();
-    EXPECT_EQ(form().Text1.Text(), DocumentFromFileBytes(file));
+    EXPECT_EQ(form().Text1.Text(), DocumentFromFileBytes(file, "\r\n"));
 }
 
 TEST_F(DemoWindowTest, CancelledOpenDialogChangesNothing)
@@ -171,7 +235,10 @@ TEST_P(RefusedFile, NamesTheFileAndTheReasonAndChangesNothing)
 
 const RefusedCase kRefusedCases[] = {
     // The edit control would end the text at the first NUL without a word.
-    {"nul_byte", std::string("one\r\ntw\0o\r\n", 11), false, "NUL byte (at byte 7)"},
+    {"nul_byte", std::string("one\r\ntw\0o\r\n", 11), false, "NUL character (at byte 7)"},
+    // Counted in the file's bytes, whatever its encoding.
+    {"utf16_nul_character", std::string("\xFF\xFEo\0\0\0k\0", 8), false,
+     "NUL character (at byte 4)"},
     {"held_open_without_sharing", "one\r\n", true, ""},
 };
 
