@@ -239,12 +239,10 @@ LRESULT Form1::Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lp
 {
     switch (message) {
     case WM_GETDLGCODE: {
-        // Enter and Escape would go to the dialog manager as OK and Cancel;
-        // keep them, so that they reach the box as characters.
+        // Enter would go to the dialog manager as OK; keep it, so that it
+        // reaches the box as a character (Escape always does).
         const LRESULT code = DefControlProc(control, message, wparam, lparam);
-        const bool keep =
-            AsksAboutKeyDown(lparam, VK_RETURN) || AsksAboutKeyDown(lparam, VK_ESCAPE);
-        return keep ? code | DLGC_WANTMESSAGE : code;
+        return AsksAboutKeyDown(lparam, VK_RETURN) ? code | DLGC_WANTMESSAGE : code;
     }
     case WM_CHAR: {
         int key_ascii = static_cast<int>(wparam);

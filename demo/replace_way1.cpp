@@ -25,7 +25,9 @@ void Form1::Command11_Click()
     if (library.StrFind() == nullptr)
         return;
     // A replacement holding the keyword after its first character makes a
-    // new match with every pass; the growth bound ends such a run.
+    // new match with every pass; the growth bound ends such a run.  It is
+    // tested before each replacement, as way 2 does: one that would take
+    // the text past the room is not made.
     // The growth is counted, not measured: the text's length is a
     // conversion of the whole document under Wine, at every pass.
     long long grown = 0;
@@ -36,8 +38,13 @@ void Form1::Command11_Click()
         const int selected = Text1.SelLength();
         if (selected == 0)
             break;
+        const long long growth = static_cast<long long>(replacement.size()) - selected;
+        if (grown + growth > demo::kGrowthRoom) {
+            out_of_room = true;
+            break;
+        }
         Text1.ReplaceSelection(replacement);
-        grown += static_cast<long long>(replacement.size()) - selected;
+        grown += growth;
         ++count;
         Text1.SetFocus();
         forms::DoEvents();
@@ -45,10 +52,6 @@ void Form1::Command11_Click()
             return;  // the window was closed meanwhile
         if (Command10.Caption() == demo::kFinishCaption)
             break;
-        if (grown >= demo::kGrowthRoom) {
-            out_of_room = true;
-            break;
-        }
     }
     Text2.SetText(demo::ChangesText(count));
     if (out_of_room)

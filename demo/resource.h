@@ -1,6 +1,6 @@
 // Resource and control identifiers of the demo, shared by the .rc file and
-// the code.  Control IDs start well above IDOK/IDCANCEL, which the dialog
-// manager sends to the window for Enter and Escape.
+// the code.  Control IDs start well above IDOK, which the dialog manager
+// sends to the window for Enter in a box that does not take it.
 #pragma once
 
 #define IDI_TARNWICK 1

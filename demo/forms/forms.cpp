@@ -381,6 +381,14 @@ bool FormBase::PreTranslateMessage(MSG &msg)
         return true;
     if (KeyPreview && IsKeyMessage(msg.message) && PreviewKey(msg))
         return true;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+        // A form has no Cancel button, and a multi-line edit box that has
+        // met the dialog manager posts WM_CLOSE to its parent on this
+        // key-down.  Only the key's character goes on, to the focused
+        // control, where a KeyPress handler sees it.
+        TranslateMessage(&msg);
+        return true;
+    }
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsPushButton(msg.hwnd)) {
         // A form has no default button: Enter works the focused one, as
         // users expect (the dialog manager would send it nowhere).

@@ -96,7 +96,9 @@ void DoEvents();
 // Hands one queued message on the way the program's message loop does:
 // the form's accelerators first, then its key preview, then the dialog
 // manager's keyboard handling (Tab, access keys), else translate and
-// dispatch.  The message loop, DoEvents and the GUI tests all use it.
+// dispatch.  A form is no dialog: Escape closes nothing and reaches the
+// focused control as a character only; Enter works the focused push
+// button.  The message loop, DoEvents and the GUI tests all use it.
 void ProcessMessage(MSG &msg);
 
 // The system's text for a Win32 error code, without the trailing line

@@ -179,6 +179,57 @@ TEST_F(CommandsTest, Way1ReplaceAllLetsEventsRunBetweenReplacements)
     EXPECT_EQ(f.Text2.Text(), "There were  3 changes !");
 }
 
+// Escape pressed in every control in turn while a run lets events run:
+// the window, its text and the run go on.
+struct EscapeRun {
+    Form1 *form = nullptr;
+    std::string before;  // the document before the run
+    std::vector<const forms::Control *> controls;
+    size_t pressed = 0;  // how many have had their Escape
+    bool pressing = false;
+    UINT_PTR timer = 0;
+};
+EscapeRun g_escape_run;
+
+void CALLBACK PressEscapeDuringTheRun(HWND, UINT, UINT_PTR, DWORD)
+{
+    EscapeRun &run = g_escape_run;
+    if (run.pressing || run.pressed == run.controls.size() || run.form->Text1.Text() == run.before)
+        return;  // inside its own key press, done, or not yet running
+    run.pressing = true;
+    run.controls[run.pressed++]->SetFocus();
+    gui::PressKey(VK_ESCAPE);
+    run.pressing = false;
+}
+
+TEST_F(CommandsTest, Way1ReplaceAllRunsOnThroughEscapeInEveryControl)
+{
+    Form1 &f = form();
+    std::string document, replaced;
+    for (int i = 0; i < 300; ++i) {
+        document += "cat ";
+        replaced += "dog ";
+    }
+    Prepare(document, "cat", "dog");
+    ReplaceAll(1);
+    g_escape_run = EscapeRun{&f,
+                             document,
+                             {&f.Text2, &f.Command10, &f.Command11, &f.Text3, &f.Text4, &f.Check10,
+                              &f.Check11, &f.Text1, &f.Command1, &f.Command4},
+                             0,
+                             false,
+                             SetTimer(nullptr, 0, 1, PressEscapeDuringTheRun)};
+    gui::Click(f.Command11);
+    KillTimer(nullptr, g_escape_run.timer);
+    ASSERT_TRUE(IsWindow(f.hWnd())) << "the window was closed";
+    EXPECT_FALSE(QuitRequested());
+    EXPECT_EQ(g_escape_run.pressed, g_escape_run.controls.size()) << "the run ended first";
+    EXPECT_EQ(f.Text1.Text(), replaced);
+    EXPECT_EQ(f.Text2.Text(), "There were  300 changes !");
+    EXPECT_EQ(f.Command10.Caption(), "FINISH");
+    ExpectNoMessageBox();
+}
+
 TEST_F(CommandsTest, Way1ReplaceAllRunsOnFromNextStartAfterFinish)
 {
     Form1 &f = form();
@@ -219,25 +270,49 @@ INSTANTIATE_TEST_SUITE_P(Ways, GrayedReplaceAllTest,
                          commands_test::RowName());
 
 // A replacement that holds the keyword after its first character makes a
-// new match with every replacement.  Each way stops once the document has
-// grown by 5000 characters, keeps the document's own text, says so and
-// reports the count; 100 b's per pass make it quick.
-class GrowingRunTest : public CommandsTest, public testing::WithParamInterface<ModeRow> {};
+// new match with every replacement.  Each way stops before a replacement
+// that would grow the document past 5000 characters, keeps the document's
+// own text, says so and reports the count; 100 b's per pass make it quick.
+struct GrowingRow {
+    const char *name;
+    int way;  // 1 or 2
+    std::string replacement;
+    std::string text;  // the document afterwards
+    int changes;
+};
 
-TEST_P(GrowingRunTest, StopsAfterGrowingBy5000KeepingTheText)
+class GrowingRunTest : public CommandsTest, public testing::WithParamInterface<GrowingRow> {};
+
+TEST_P(GrowingRunTest, StopsBeforeGrowingPast5000KeepingTheText)
 {
     Form1 &f = form();
-    Prepare("a", "a", std::string(100, 'b') + "a");
+    const GrowingRow &row = GetParam();
+    Prepare("a", "a", row.replacement);
     ReplaceAll(1);
-    gui::Click(GetParam().way == 1 ? f.Command11 : f.Command1);
+    gui::Click(row.way == 1 ? f.Command11 : f.Command1);
     ExpectNoRoomBox(TakeMessageBoxes());
-    EXPECT_EQ(f.Text1.Text(), std::string(5000, 'b') + "a");
-    EXPECT_EQ(f.Text2.Text(), "There were  50 changes !");
+    EXPECT_EQ(f.Text1.Text(), row.text);
+    EXPECT_EQ(f.Text2.Text(), demo::ChangesText(row.changes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, GrowingRunTest,
-                         testing::Values(ModeRow{"way1", 1, 1}, ModeRow{"way2", 2, 1}),
-                         commands_test::RowName());
+// The room filled exactly, and a room that the next replacement no longer
+// fits: 33 changes of 149 more characters make 4917, the 34th would make
+// 5066.  Keyword a, replacement bbba: 1666 changes of 3, the 1667th would
+// make 5001 (in way 1 that run takes over a minute under Wine, so its row
+// has the larger steps).
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GrowingRunTest,
+    testing::Values(GrowingRow{"way1_fills_the_room", 1, std::string(100, 'b') + "a",
+                               std::string(5000, 'b') + "a", 50},
+                    GrowingRow{"way2_fills_the_room", 2, std::string(100, 'b') + "a",
+                               std::string(5000, 'b') + "a", 50},
+                    GrowingRow{"way1_next_would_overflow", 1, std::string(149, 'b') + "a",
+                               std::string(33 * 149, 'b') + "a", 33},
+                    GrowingRow{"way2_next_would_overflow", 2, std::string(149, 'b') + "a",
+                               std::string(33 * 149, 'b') + "a", 33},
+                    GrowingRow{"way2_next_would_overflow_by_one", 2, "bbba",
+                               std::string(4998, 'b') + "a", 1666}),
+    commands_test::RowName());
 
 // --- Either box empty, for every replace way ----------------------------
 

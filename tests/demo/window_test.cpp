@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -447,5 +448,190 @@ TEST_F(DemoWindowTest, DocumentBoxTakesEnterKeepsLongLinesAndHoldsMegabytes)
     SendMessageA(f.Text1.hWnd(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("end"));
     EXPECT_EQ(f.Text1.TextLength(), static_cast<int>(big.size()) + 3);
 }
+
+// What a key that must change nothing could change: every box's text, the
+// captions, the check boxes, the document's selection and the focus.
+struct WindowState {
+    std::vector<std::string> texts;
+    std::vector<int> checks;
+    int sel_start, sel_length;
+    HWND focus;
+};
+
+WindowState StateOf(const Form1 &f)
+{
+    return {{f.Text1.Text(), f.Text2.Text(), f.Text3.Text(), f.Text4.Text(), f.Command10.Caption(),
+             f.Command11.Caption(), f.Command1.Caption(), f.Command4.Caption(), f.Label1.Caption()},
+            {f.Check10.Value(), f.Check11.Value()},
+            f.Text1.SelStart(),
+            f.Text1.SelLength(),
+            GetFocus()};
+}
+
+void ExpectSameState(const WindowState &now, const WindowState &before)
+{
+    EXPECT_EQ(now.texts, before.texts);
+    EXPECT_EQ(now.checks, before.checks);
+    EXPECT_EQ(now.sel_start, before.sel_start);
+    EXPECT_EQ(now.sel_length, before.sel_length);
+    EXPECT_EQ(now.focus, before.focus);
+}
+
+// Escape, in any control, and Enter, where it is no line break and works no
+// button, do nothing: above all they do not close the window, which would
+// lose the document.  In the keyword box KeyPress sees them; with text in
+// the box it keeps "READY" standing.
+TEST_F(DemoWindowTest, EscapeAndEnterLeaveTheWindowAsItWas)
+{
+    Form1 &f = form();
+    const std::vector<const forms::Control *> every = {
+        &f.Text2,   &f.Command10, &f.Command11, &f.Text3,    &f.Text4,
+        &f.Check10, &f.Check11,   &f.Text1,     &f.Command1, &f.Command4};
+    const struct {
+        const char *name;
+        WORD key;
+        std::vector<const forms::Control *> controls;
+    } keys[] = {
+        {"Escape", VK_ESCAPE, every},
+        {"Enter", VK_RETURN, {&f.Text2, &f.Text3, &f.Text4, &f.Check10, &f.Check11}},
+    };
+    for (const auto &key : keys) {
+        for (size_t i = 0; i < key.controls.size(); ++i) {
+            SCOPED_TRACE(std::string(key.name) + " in control " + std::to_string(i) +
+                         " of the list");
+            f.Text1.SetText("typed text\r\nof two lines");
+            f.Text1.Select(3, 4);
+            f.Text2.SetText("READY");
+            f.Text3.SetText("key");
+            f.Text4.SetText("new");
+            f.Label1.SetCaption(" 3");  // what a key released in the document box shows
+            key.controls[i]->SetFocus();
+            gui::Pump();
+            const WindowState before = StateOf(f);
+            gui::PressKey(key.key);
+            ASSERT_TRUE(IsWindow(f.hWnd())) << "the window was closed";
+            ASSERT_FALSE(QuitRequested());
+            ExpectSameState(StateOf(f), before);
+            ExpectNoMessageBox();
+        }
+    }
+}
+
+// The document box keeps the keys an editor has: Enter breaks the line,
+// Ctrl with a letter edits, Tab and Shift+Tab move on in the tab order,
+// Ctrl+O still opens a file.
+TEST_F(DemoWindowTest, DocumentBoxKeepsTheEditingKeys)
+{
+    Form1 &f = form();
+    const struct {
+        const char *name;
+        int sel_start, sel_length;  // before the keys
+        std::function<void()> keys;
+        const char *text;
+        int sel_start_after, sel_length_after;  // -1: not looked at
+        const forms::Control *focus;
+        int open_dialogs;
+    } cases[] = {
+        {"enter_replaces_the_selection", 1, 1, [] { gui::PressKey(VK_RETURN); }, "a\r\nc\r\ndef", 3,
+         0, &f.Text1, 0},
+        {"ctrl_a_selects_all", 2, 0, [] { gui::PressKey('A', gui::kCtrl); }, "abc\r\ndef", 0, 8,
+         &f.Text1, 0},
+        {"ctrl_c_then_ctrl_v", 0, 3,
+         [] {
+             gui::PressKey('C', gui::kCtrl);
+             gui::PressKey(VK_END, gui::kCtrl);
+             gui::PressKey('V', gui::kCtrl);
+         },
+         "abc\r\ndefabc", 11, 0, &f.Text1, 0},
+        {"ctrl_x_then_ctrl_v", 0, 3,
+         [] {
+             gui::PressKey('X', gui::kCtrl);
+             gui::PressKey(VK_END, gui::kCtrl);
+             gui::PressKey('V', gui::kCtrl);
+         },
+         "\r\ndefabc", 8, 0, &f.Text1, 0},
+        {"ctrl_z_undoes_typing", 8, 0,
+         [] {
+             gui::TypeText("xy");
+             gui::PressKey('Z', gui::kCtrl);
+         },
+         "abc\r\ndef", -1, -1, &f.Text1, 0},
+        {"tab_moves_on", 2, 0, [] { gui::PressKey(VK_TAB); }, "abc\r\ndef", 2, 0, &f.Command1, 0},
+        {"shift_tab_moves_back", 2, 0, [] { gui::PressKey(VK_TAB, gui::kShift); }, "abc\r\ndef", 2,
+         0, &f.Check11, 0},
+        {"ctrl_o_opens_a_file", 2, 0,
+         [this] {
+             CancelNextOpenDialog();
+             gui::PressKey('O', gui::kCtrl);
+         },
+         "abc\r\ndef", 2, 0, &f.Text1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int dialogs = OpenDialogsShown();
+        f.Text1.SetText("abc\r\ndef");
+        f.Text1.SetFocus();
+        f.Text1.Select(c.sel_start, c.sel_length);
+        gui::Pump();
+        c.keys();
+        ASSERT_TRUE(IsWindow(f.hWnd())) << "the window was closed";
+        EXPECT_EQ(f.Text1.Text(), c.text);
+        if (c.sel_start_after >= 0) {
+            EXPECT_EQ(f.Text1.SelStart(), c.sel_start_after);
+            EXPECT_EQ(f.Text1.SelLength(), c.sel_length_after);
+        }
+        EXPECT_TRUE(c.focus->HasFocus());
+        EXPECT_EQ(OpenDialogsShown() - dialogs, c.open_dialogs);
+        ExpectNoMessageBox();
+    }
+    EXPECT_FALSE(QuitRequested());
+}
+
+// The point of the window's frame where a click would hit the close box.
+std::optional<POINT> CloseBoxPoint(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    for (int y = r.top; y < r.top + 40; ++y)
+        for (int x = r.right - 1; x > r.right - 80; --x)
+            if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE)
+                return POINT{x - 2, y + 2};
+    return std::nullopt;
+}
+
+// What closes the window: Exit (see the file commands), the close box and
+// the system's close keys.
+struct CloseWay {
+    const char *name;
+    void (*close)(HWND window);
+};
+
+class CloseTest : public DemoWindowTest, public testing::WithParamInterface<CloseWay> {};
+
+TEST_P(CloseTest, ClosesTheWindowWithoutAQuestion)
+{
+    form().Text1.SetText("unsaved text");
+    form().Text1.SetFocus();
+    HWND window = form().hWnd();
+    GetParam().close(window);
+    ExpectNoMessageBox();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(QuitRequested());
+}
+
+void ClickTheCloseBox(HWND window)
+{
+    const std::optional<POINT> at = CloseBoxPoint(window);
+    ASSERT_TRUE(at.has_value()) << "no close box found";
+    POINT client = *at;
+    ScreenToClient(window, &client);
+    gui::ClickAt(window, client);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, CloseTest,
+                         testing::Values(CloseWay{"alt_f4",
+                                                  [](HWND) { gui::PressKey(VK_F4, gui::kAlt); }},
+                                         CloseWay{"close_box", ClickTheCloseBox}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 }  // namespace
