@@ -12,7 +12,7 @@
 // each searched at its own size, at its first 64 KiB and repeated to
 // --size, and walked through its common words.  Every row walks all
 // occurrences from position 0, each call starting where its row says after
-// the previous match (one past it, or past its end), so a contender with
+// the previous match (one past its start, or at its end), so a contender with
 // costly setup per call pays it per occurrence.  Each contender's answers
 // are checked against ours; a disagreement ends the run with status 1.
 #include "byte_ranks.h"
@@ -29,6 +29,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
