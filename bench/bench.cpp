@@ -1,18 +1,21 @@
-// Times str_find and str_replace against their peers and prints GB/s per
-// contender, medians of repeated runs, with ratios to the best peer.
+// Times str_find and str_replace against their peers, all in one run, and
+// prints each contender's figure (GB/s, or ns per call where the call's own
+// cost is most of it), medians of repeated runs, with ratios to the best
+// peer and to the bandwidth ceiling.
 //
 //   tarnwick_bench [--size BYTES] [--reps N] [--only TEXT] [--corpus DIR]
 //                  [--part synthetic|real|calls|all]
 //
 // --size sets the large texts (default 16 MiB; the adversarial ones are a
-// sixteenth of it); --only keeps the find rows whose label holds TEXT;
-// --corpus names a directory of real texts (english.txt, russian.txt,
-// chinese.txt, code.txt: whichever are there), each searched at its own
-// size, at its first 64 KiB and repeated to --size.  Every find row walks
-// all occurrences from position 0, each call starting one past the
-// previous hit, so a contender with costly setup per call pays it per
-// occurrence.  Each contender's answers are checked against ours; a
-// disagreement ends the run with status 1.
+// sixteenth of it); --only keeps the rows whose label holds TEXT; --corpus
+// names a directory of real texts (bench/make-corpus: whichever are there),
+// each searched at its own size, at its first 64 KiB and repeated to
+// --size, and walked through its common words.  Every row walks all
+// occurrences from position 0, each call starting where its row says after
+// the previous match (one past its start, or at its end), so a contender with
+// costly setup per call pays it per occurrence.  Each contender's answers
+// are checked against ours; a disagreement ends the run with status 1.
+#include "byte_ranks.h"
 #include "reference.h"
 #include "repeated.h"
 #include "tarnwick32.h"
@@ -26,6 +29,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -34,8 +39,9 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(_WIN32)
 #include <immintrin.h>
+
+#if defined(_WIN32)
 #include <windows.h>
 #else
 #include <sched.h>
@@ -50,6 +56,9 @@ MemchrFinder *memchr_glue_new(const unsigned char *needle, size_t len);
 int64_t memchr_glue_find(const MemchrFinder *finder, const unsigned char *text, size_t len,
                          size_t start);
 void memchr_glue_free(MemchrFinder *finder);
+// The crate's one-shot memmem::find: its searcher built on every call.
+int64_t memchr_glue_find_once(const unsigned char *needle, size_t needle_len,
+                              const unsigned char *text, size_t len, size_t start);
 }
 #endif
 #if TARNWICK_HAVE_HYPERSCAN
@@ -59,6 +68,12 @@ void memchr_glue_free(MemchrFinder *finder);
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+bool have_avx2()
+{
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return yes;
+}
 
 // The bandwidth ceiling: one pass over the text for a byte it lacks.
 // glibc's memchr is that natively; msvcrt's (what Wine gives a Windows
@@ -85,11 +100,6 @@ __attribute__((target("avx2"))) const void *scan_avx2(const char *s, size_t n, c
     }
     return std::memchr(s + i, c, n - i);
 }
-bool have_avx2()
-{
-    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return yes;
-}
 const char *ceiling_name()
 {
     return have_avx2() ? "avx2 scan" : "memchr";
@@ -108,6 +118,50 @@ const void *ceiling(const char *s, size_t n, char c)
     return std::memchr(s, c, n);
 }
 #endif
+
+// The first-and-last-byte scan of W. Muła's "SIMD-friendly algorithms for
+// substring searching" (the generic AVX2 variant), written here from that
+// description: the keyword's first and last bytes broadcast, 32 positions
+// compared at once on both, and each position where both match checked
+// with memcmp.  One shot: nothing is built or kept, not even a table.
+bool middle_matches(const char *s, int32_t p, const char *key, int32_t k)
+{
+    return k <= 2 || std::memcmp(s + p + 1, key + 1, static_cast<size_t>(k - 2)) == 0;
+}
+// The same a position at a time, from i on: the AVX2 scan's tail, and all
+// of it on a CPU without AVX2.
+int32_t first_last_bytes(const char *s, int32_t n, const char *key, int32_t k, int32_t i)
+{
+    for (; i <= n - k; ++i)
+        if (s[i] == key[0] && s[i + k - 1] == key[k - 1] && middle_matches(s, i, key, k))
+            return i;
+    return -1;
+}
+__attribute__((target("avx2"))) int32_t first_last_avx2(const char *s, int32_t n, const char *key,
+                                                        int32_t k, int32_t i)
+{
+    const __m256i first = _mm256_set1_epi8(key[0]);
+    const __m256i end = _mm256_set1_epi8(key[k - 1]);
+    // Positions i .. i + 31 all start at or before n - k, the last a match
+    // can start at: both loads end inside the text.
+    for (; i + 31 <= n - k; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + k - 1));
+        uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, end))));
+        for (; m; m &= m - 1) {
+            const int32_t p = i + __builtin_ctz(m);
+            if (middle_matches(s, p, key, k))
+                return p;
+        }
+    }
+    return first_last_bytes(s, n, key, k, i);
+}
+int32_t first_last(const char *s, int32_t n, const char *key, int32_t k, int32_t start)
+{
+    return have_avx2() ? first_last_avx2(s, n, key, k, start)
+                       : first_last_bytes(s, n, key, k, start);
+}
 
 // One contender for a find row.  prepare takes the keyword once per row
 // (untimed: a peer that compiles its keyword gets it compiled once) and
@@ -205,6 +259,12 @@ std::vector<Finder> finders()
                                                 s);
                      };
                  }});
+    f.push_back({"firstlast", [](const std::string &k) -> Search {
+                     return [k](const std::string &t, int32_t s) {
+                         return first_last(t.data(), static_cast<int32_t>(t.size()), k.data(),
+                                           static_cast<int32_t>(k.size()), s);
+                     };
+                 }});
 #if TARNWICK_HAVE_MEMCHR_CRATE
     f.push_back(
         {"crate", [](const std::string &k) -> Search {
@@ -217,6 +277,14 @@ std::vector<Finder> finders()
                      static_cast<size_t>(s)));
              };
          }});
+    f.push_back({"crate1", [](const std::string &k) -> Search {
+                     return [k](const std::string &t, int32_t s) {
+                         return static_cast<int32_t>(memchr_glue_find_once(
+                             reinterpret_cast<const unsigned char *>(k.data()), k.size(),
+                             reinterpret_cast<const unsigned char *>(t.data()), t.size(),
+                             static_cast<size_t>(s)));
+                     };
+                 }});
 #endif
 #if TARNWICK_HAVE_HYPERSCAN
     f.push_back({"hyperscan", [](const std::string &k) -> Search {
@@ -345,110 +413,187 @@ std::string planted(std::string text, const std::string &key)
     return text;
 }
 
-// --- the find table -----------------------------------------------------------
+// --- the tables ---------------------------------------------------------------
 
+// One row: the texts its walk goes through in turn (one, or many tiny
+// ones), the keyword, where the next call starts after a match, and the
+// target the row is read against (summaries).
 struct FindCase {
     std::string label;
-    const std::string *text;
+    std::vector<const std::string *> texts;
     std::string key;
+    int32_t step = 1;        // the next call starts at the match + step
+    std::string group = {};  // "dense", "tiny", "rank" or none
 };
 
-// Walks every occurrence; returns the number found plus the last position,
+// Every occurrence walked, in each text; check hashes every answer in order,
 // which each contender must reproduce.
-int64_t walk(const Search &find, const std::string &text)
+struct Walk {
+    uint64_t check = 0;
+    int64_t calls = 0;
+};
+
+Walk walk(const Search &find, const FindCase &c)
 {
-    int64_t found = 0, last = -1;
-    for (int32_t s = 0;;) {
-        const int32_t p = find(text, s);
-        if (p < 0)
-            break;
-        ++found;
-        last = p;
-        s = p + 1;
-        if (s >= static_cast<int32_t>(text.size()))
-            break;
+    Walk w;
+    for (const std::string *t : c.texts) {
+        const int32_t n = static_cast<int32_t>(t->size());
+        for (int32_t s = 0;;) {
+            const int32_t p = find(*t, s);
+            ++w.calls;
+            w.check = (w.check ^ static_cast<uint32_t>(p + 1)) * 0x100000001b3ull;
+            if (p < 0)
+                break;
+            s = p + c.step;
+            if (s >= n)
+                break;
+        }
     }
-    return found * 1000000007LL + last;
+    return w;
 }
 
-// Every contender's search for key, each walk over text checked against
-// ours (*want); *ok turns false when one disagrees.
-std::vector<Search> prepared(const std::vector<Finder> &fs, const std::string &label,
-                             const std::string &key, const std::string &text, int64_t *want,
-                             bool *ok)
+// Every contender's search for the case, each walk checked against ours
+// (*want); *ok turns false when one disagrees.
+std::vector<Search> prepared(const std::vector<Finder> &fs, const FindCase &c, Walk *want, bool *ok)
 {
     std::vector<Search> searches;
     for (const Finder &f : fs)
-        searches.push_back(f.prepare(key));
-    *want = walk(searches[0], text);
+        searches.push_back(f.prepare(c.key));
+    *want = walk(searches[0], c);
     for (size_t i = 1; i < fs.size(); ++i)
-        if (walk(searches[i], text) != *want) {
-            std::printf("\n%s disagrees with ours on %s K=%zu\n", fs[i].name, label.c_str(),
-                        key.size());
+        if (walk(searches[i], c).check != want->check) {
+            std::printf("\n%s disagrees with ours on %s K=%zu\n", fs[i].name, c.label.c_str(),
+                        c.key.size());
             *ok = false;
         }
     return searches;
 }
 
-// One find row's rates, GB/s: every contender's, then memchr's.
+// One row's times, seconds per pass over its texts: every contender's,
+// then the ceiling's.
 struct Row {
-    std::string label;
+    std::string label, group;
     size_t k;
-    std::vector<double> rate;
-    double ours() const { return rate[0]; }
-    double memchr() const { return rate.back(); }
+    double bytes, calls;  // per pass
+    std::vector<double> secs;
+    double gbps(size_t i) const { return bytes / secs[i] / 1e9; }
+    double ns(size_t i) const { return secs[i] / calls * 1e9; }
+    // Speed ratios: above 1, ours is faster.
+    double ours_over(size_t i) const { return secs[i] / secs[0]; }
+    double vs_ceiling() const { return ours_over(secs.size() - 1); }
     // The best of the others: every contender but ours and the ceiling.
     size_t best() const
     {
-        return static_cast<size_t>(std::max_element(rate.begin() + 1, rate.end() - 1) -
-                                   rate.begin());
+        return static_cast<size_t>(std::min_element(secs.begin() + 1, secs.end() - 1) -
+                                   secs.begin());
     }
+    double vs_best() const { return ours_over(best()); }
 };
 
-// Checks and times every contender on each case; false if any disagrees.
-bool run_finds(const std::vector<Finder> &fs, const std::vector<FindCase> &cases, int reps,
-               std::vector<Row> &rows, bool best_name)
+// Columns a label takes on a terminal: a CJK character (three bytes of
+// UTF-8) two, any other character one.
+void print_label(const std::string &s, size_t width)
 {
-    std::printf("%-28s %4s", "find: case", "K");
+    size_t columns = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            columns += c >= 0xE0 ? 2 : 1;
+    std::printf("%s%*s", s.c_str(), static_cast<int>(width > columns ? width - columns : 0), "");
+}
+
+enum class Unit { gbps, ns_per_call };
+
+// Each timed run passes over a row's texts this many bytes' worth at least,
+// so that a row of small texts runs long enough for the clock.
+constexpr double min_bytes_per_run = 1 << 20;
+
+// Checks and times every contender on each case, printing one line each in
+// the unit given; false if any disagrees.
+bool run_rows(const std::vector<Finder> &fs, const std::vector<FindCase> &cases, int reps,
+              Unit unit, std::vector<Row> &rows)
+{
+    std::printf("%-30s %4s", "case", "K");
+    if (unit == Unit::ns_per_call)
+        std::printf(" %7s", "B/call");
     for (const Finder &f : fs)
         std::printf(" %9s", f.name);
-    std::printf(" %9s %9s %9s%s\n", ceiling_name(), "ours/best", "ours/mchr",
-                best_name ? "  best" : "");
+    std::printf(" %9s %9s %9s  best\n", ceiling_name(), "ours/best", "ours/mchr");
     bool ok = true;
     for (const FindCase &c : cases) {
-        const double bytes = static_cast<double>(c.text->size());
-        const char *t = c.text->data();
-        const size_t n = c.text->size();
-        std::printf("%-28s %4zu", c.label.c_str(), c.key.size());
-        int64_t want = 0;
-        const std::vector<Search> searches = prepared(fs, c.label, c.key, *c.text, &want, &ok);
+        double bytes = 0;
+        for (const std::string *t : c.texts)
+            bytes += static_cast<double>(t->size());
+        const int passes = static_cast<int>(std::ceil(min_bytes_per_run / bytes));
+        Walk want;
+        const std::vector<Search> searches = prepared(fs, c, &want, &ok);
         // Contenders take turns within each round, so that a noisy
         // neighbour slows all of them alike, and each timed run follows an
         // untimed run of itself, so that none inherits the cache state that
         // another left.  The last run is the bandwidth ceiling, one pass
         // for a byte the text lacks (ceiling above).
         std::vector<std::function<void()>> runs;
-        int64_t sink = 0;
+        uint64_t sink = 0;
         for (const Search &s : searches)
-            runs.push_back([&, s] { sink += walk(s, *c.text); });
-        runs.push_back([&] { sink += ceiling(t, n, '\x01') != nullptr; });
-        const std::vector<double> secs = median_seconds_each(reps, runs);
-        Row row{c.label, c.key.size(), {}};
-        for (double sec : secs)
-            row.rate.push_back(bytes / sec / 1e9);
-        for (size_t i = 0; i < fs.size(); ++i)
-            std::printf(" %9.2f", row.rate[i]);
-        std::printf(" %9.2f %9.2f %9.2f", row.memchr(), row.ours() / row.rate[row.best()],
-                    row.ours() / row.memchr());
-        if (best_name)
-            std::printf("  %s", fs[row.best()].name);
-        std::printf("\n");
+            runs.push_back([&, s] {
+                for (int i = 0; i < passes; ++i)
+                    sink += walk(s, c).check;
+            });
+        runs.push_back([&] {
+            for (int i = 0; i < passes; ++i)
+                for (const std::string *t : c.texts)
+                    sink += ceiling(t->data(), t->size(), '\x01') != nullptr;
+        });
+        Row row{c.label, c.group, c.key.size(), bytes, static_cast<double>(want.calls), {}};
+        for (double sec : median_seconds_each(reps, runs))
+            row.secs.push_back(sec / passes);
+        print_label(c.label, 30);
+        std::printf(" %4zu", row.k);
+        if (unit == Unit::ns_per_call)
+            std::printf(" %7.0f", row.bytes / row.calls);
+        for (size_t i = 0; i < row.secs.size(); ++i)
+            std::printf(" %9.2f", unit == Unit::gbps ? row.gbps(i) : row.ns(i));
+        std::printf(" %9.2f %9.2f  %s\n", row.vs_best(), row.vs_ceiling(), fs[row.best()].name);
         std::fflush(stdout);
         if (sink == 42)
             std::printf(" ");
         rows.push_back(row);
     }
     return ok;
+}
+
+// The cases whose label holds `only` (all when it is empty).
+std::vector<FindCase> matching(std::vector<FindCase> cases, const std::string &only)
+{
+    cases.erase(
+        std::remove_if(cases.begin(), cases.end(),
+                       [&](const FindCase &c) { return c.label.find(only) == std::string::npos; }),
+        cases.end());
+    return cases;
+}
+
+// Ours against one peer (or, with peer null, the best) over the rows of a
+// group: the lowest speed ratio and the geometric mean.
+void against(const std::vector<Finder> &fs, const std::vector<Row> &rows, const char *group,
+             const char *peer)
+{
+    const int col = peer ? column_of(fs, peer) : 0;
+    if (col < 0)
+        return;
+    double log_sum = 0, lowest = 1e30;
+    const Row *worst = nullptr;
+    int n = 0;
+    for (const Row &r : rows)
+        if (r.group == group) {
+            const double q = peer ? r.ours_over(static_cast<size_t>(col)) : r.vs_best();
+            log_sum += std::log(q);
+            ++n;
+            if (q < lowest)
+                lowest = q, worst = &r;
+        }
+    if (n)
+        std::printf("  %-6s vs %-9s lowest %.2f (%s K=%zu), geometric mean %.2f over %d rows\n",
+                    group, peer ? peer : "best", lowest, worst->label.c_str(), worst->k,
+                    std::exp(log_sum / n), n);
 }
 
 // --- real texts -----------------------------------------------------------------
@@ -459,6 +604,13 @@ std::string read_file(const std::string &path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A text of the corpus, or "" when it is missing or too short to count.
+std::string corpus_text(const std::string &corpus, const std::string &name)
+{
+    std::string t = corpus.empty() ? std::string() : read_file(corpus + "/" + name + ".txt");
+    return t.size() >= 4096 ? t : std::string();
 }
 
 // The number of times each k-byte string occurs in w, and the positions in
@@ -564,11 +716,10 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
               const std::string &only)
 {
     std::vector<std::pair<std::string, std::string>> texts;
-    for (const char *name : {"english", "russian", "chinese", "code"}) {
-        std::string t = corpus.empty() ? std::string() : read_file(corpus + "/" + name + ".txt");
-        if (t.size() >= 4096)
+    for (const char *name :
+         {"english", "russian", "chinese", "code", "talk-english", "talk-russian", "talk-chinese"})
+        if (std::string t = corpus_text(corpus, name); !t.empty())
             texts.emplace_back(name, std::move(t));
-    }
     texts.emplace_back("qjxzkv", rare_letters(1 << 20, 5));
 
     struct Sized {
@@ -588,11 +739,11 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
             std::vector<FindCase> cases;
             const std::string prefix = name + " " + std::to_string(versions[v].size() >> 10) + "K ";
             for (const auto &[kind, key] : keys)
-                if (only.empty() || (prefix + kind).find(only) != std::string::npos)
-                    cases.push_back({prefix + kind, &versions[v], key});
+                cases.push_back({prefix + kind, {&versions[v]}, key});
+            cases = matching(cases, only);
             if (cases.empty())
                 continue;
-            ok = run_finds(fs, cases, reps, sizes[v].rows, true) && ok;
+            ok = run_rows(fs, cases, reps, Unit::gbps, sizes[v].rows) && ok;
             std::printf("\n");
         }
     }
@@ -604,7 +755,7 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
         double log_sum = 0;
         std::vector<std::pair<double, const Row *>> worst;
         for (const Row &r : z.rows) {
-            const double q = r.ours() / r.rate[r.best()];
+            const double q = r.vs_best();
             log_sum += std::log(q);
             worst.emplace_back(q, &r);
         }
@@ -622,59 +773,100 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
 
 // --- per call ---------------------------------------------------------------------
 
-// Nanoseconds per call where the call's own cost is most of it: a walk with
-// a match every 10 bytes (ns per match), and a 28-byte text without one.
-bool run_calls(const std::vector<Finder> &fs, int reps)
+// Common words of conversational text and code, each walked through its
+// text: a match every 100 to 3000 bytes, where what a call costs beside
+// its scan decides.  The synthetic text is there without a corpus too.
+struct DenseText {
+    const char *name;  // in the corpus; null for the synthetic English
+    const char *tag;
+    const char *words[7];
+};
+const DenseText dense_texts[] = {
+    {nullptr, "english", {"the", "that"}},
+    {"talk-english", "talk-en", {"I", "to", "you", "that", " the ", " that "}},
+    {"talk-russian", "talk-ru", {"я", "не", " не ", "что"}},
+    {"talk-chinese", "talk-zh", {"，", "的", "一个"}},
+    {"code", "code", {"(", "fn", "let", "self", "&self", "return"}},
+};
+
+// `count` pieces of 16 to 64 bytes cut from text at random, key written
+// into every fourth.
+std::vector<std::string> tiny_pieces(const std::string &text, const std::string &key, int count,
+                                     uint32_t seed)
 {
-    const std::string dense = repeated("a cat sat.", 1 << 20);
-    const std::string tiny = "The quick brown fox jumps ov";  // 28 bytes
-    struct CallCase {
-        const char *label;
-        const std::string *text;
-        std::string key;
-        int32_t calls;  // per timed run, for the tiny text
-    };
-    const CallCase cases[] = {{"walk, match every 10 bytes", &dense, "s", 0},
-                              {"walk, match every 10 bytes", &dense, "sat", 0},
-                              {"walk, match every 10 bytes", &dense, " cat sat.a", 0},
-                              {"28-byte text, no match", &tiny, "x", 100000},
-                              {"28-byte text, no match", &tiny, "fax", 100000},
-                              {"28-byte text, no match", &tiny, "jumps up", 100000}};
-    std::printf("\nper call: ns, medians of %d runs\n\n%-28s %4s", reps, "case", "K");
-    for (const Finder &f : fs)
-        std::printf(" %9s", f.name);
-    std::printf(" %9s %9s\n", "ours/best", "ours/svf");
-    const int svf = column_of(fs, "sv::find");
-    bool ok = true;
-    for (const CallCase &c : cases) {
-        int64_t want = 0;
-        const std::vector<Search> searches = prepared(fs, c.label, c.key, *c.text, &want, &ok);
-        // Per match on the walk, per call on the tiny text.
-        const double per = c.calls ? c.calls : static_cast<double>(want / 1000000007LL);
-        int64_t sink = 0;
-        std::vector<std::function<void()>> runs;
-        for (const Search &s : searches)
-            runs.push_back([&, s] {
-                if (c.calls == 0)
-                    sink += walk(s, *c.text);
-                else
-                    for (int32_t i = 0; i < c.calls; ++i)
-                        sink += s(*c.text, i & 7);
-            });
-        const std::vector<double> secs = median_seconds_each(reps, runs);
-        std::printf("%-28s %4zu", c.label, c.key.size());
-        std::vector<double> ns;
-        for (double sec : secs)
-            ns.push_back(sec / per * 1e9);
-        for (double x : ns)
-            std::printf(" %9.2f", x);
-        const double best = *std::min_element(ns.begin() + 1, ns.end());
-        // Speed ratios, as in the find tables: above 1 means ours is faster.
-        std::printf(" %9.2f %9.2f\n", best / ns[0],
-                    svf >= 0 ? ns[static_cast<size_t>(svf)] / ns[0] : 0.0);
-        if (sink == 42)
-            std::printf(" ");
+    std::mt19937 rng(seed);
+    std::vector<std::string> pieces;
+    for (int i = 0; i < count; ++i) {
+        const size_t n = 16 + rng() % 49;
+        std::string p = text.substr(rng() % (text.size() - n), n);
+        if (i % 4 == 0 && key.size() <= n)
+            p.replace(rng() % (n - key.size() + 1), key.size(), key);
+        pieces.push_back(std::move(p));
     }
+    return pieces;
+}
+
+// Nanoseconds per call where the call's own cost is most of it: dense walks
+// (per match, from the match's end and, as the demo does, from one past
+// its start), tiny texts, and two built shapes.
+bool run_calls(const std::vector<Finder> &fs, const std::string &corpus, size_t size, int reps,
+               const std::string &only)
+{
+    std::vector<FindCase> cases;
+    std::vector<std::string> texts;  // what the cases point at; never reallocated
+    texts.reserve(16);
+    const auto keep = [&](std::string t) { return &texts.emplace_back(std::move(t)); };
+
+    const std::string *every10 = keep(repeated("a cat sat.", 1 << 20));
+    for (const char *key : {"s", "sat", " cat sat.a"})
+        cases.push_back({"walk, match every 10 bytes", {every10}, key});
+    const std::string *tiny = keep("The quick brown fox jumps ov");  // 28 bytes
+    for (const char *key : {"x", "fax", "jumps up"})
+        cases.push_back({"28-byte text, no match", {tiny}, key});
+
+    for (const DenseText &d : dense_texts) {
+        std::string t = d.name ? corpus_text(corpus, d.name) : english(1 << 20, 4);
+        if (t.empty())
+            continue;
+        t.resize(std::min(t.size(), size));
+        const std::string *text = keep(std::move(t));
+        for (const char *const *w = d.words; w < std::end(d.words) && *w; ++w) {
+            const std::string key = *w;
+            const std::string label = std::string(d.tag) + " \"" + key + "\"";
+            const int32_t k = static_cast<int32_t>(key.size());
+            cases.push_back({label + " +K", {text}, key, k, "dense"});
+            if (k > 1)
+                cases.push_back({label + " +1", {text}, key, 1, "dense"});
+        }
+    }
+
+    const std::string source = [&] {
+        const std::string t = corpus_text(corpus, "talk-english");
+        return t.empty() ? english(1 << 20, 6) : t;
+    }();
+    std::vector<std::vector<std::string>> pieces;  // each row's tiny texts
+    pieces.reserve(4);
+    std::mt19937 rng(8);
+    for (size_t k : {4, 8, 16, 24}) {
+        const std::string key = source.substr(rng() % (source.size() - k), k);
+        pieces.push_back(tiny_pieces(source, key, 4096, 9 + static_cast<uint32_t>(k)));
+        std::vector<const std::string *> row;
+        for (const std::string &p : pieces.back())
+            row.push_back(&p);
+        cases.push_back({"16-64-byte texts, 1/4 hold it", row, key, 1, "tiny"});
+    }
+
+    std::printf("\nper call: ns, medians of %d runs; B/call is the text's bytes per call; "
+                "+K: each call from the end of the previous match, +1: from one past its start\n\n",
+                reps);
+    std::vector<Row> rows;
+    const bool ok = run_rows(fs, matching(cases, only), reps, Unit::ns_per_call, rows);
+    std::printf("\nours against the peers, speed per call\n");
+    for (const char *peer :
+         std::initializer_list<const char *>{"firstlast", "crate1", "crate", nullptr})
+        against(fs, rows, "dense", peer);
+    for (const char *peer : std::initializer_list<const char *>{"sv::find", nullptr})
+        against(fs, rows, "tiny", peer);
     return ok;
 }
 
@@ -737,7 +929,7 @@ void summary(const std::vector<Finder> &fs, const std::vector<Row> &rows)
     std::printf("\nratios behind the targets\n");
     const int mm = column_of(fs, "memmem");
     if (mm >= 0) {
-        auto vs_memmem = [&](const Row &r) { return r.ours() / r.rate[static_cast<size_t>(mm)]; };
+        auto vs_memmem = [&](const Row &r) { return r.ours_over(static_cast<size_t>(mm)); };
         double log_sum = 0;
         int n = 0;
         double worst = 1e9;
@@ -756,17 +948,114 @@ void summary(const std::vector<Finder> &fs, const std::vector<Row> &rows)
     }
     for (const Row &r : rows)
         if ((r.label.rfind("english", 0) == 0 && r.k == 1) || r.label == "english rare first")
-            std::printf("  %-22s K=%-4zu vs memchr %.2f\n", r.label.c_str(), r.k,
-                        r.ours() / r.memchr());
+            std::printf("  %-22s K=%-4zu vs memchr %.2f\n", r.label.c_str(), r.k, r.vs_ceiling());
     for (const Row &r : rows)
         if (r.label == "english every 4 KiB")
             if (const Row *a = find_row(rows, "english absent", r.k))
-                std::printf("  every 4 KiB / absent  K=%-4zu %.2f\n", r.k, r.ours() / a->ours());
+                std::printf("  every 4 KiB / absent  K=%-4zu %.2f\n", r.k, r.gbps(0) / a->gbps(0));
     for (const Row &r : rows)
         if (r.k == 1000)
             if (const Row *a = find_row(rows, r.label, 64))
                 std::printf("  %-22s time K=1000 / K=64 %.2f\n", r.label.c_str(),
-                            a->ours() / r.ours());
+                            a->gbps(0) / r.gbps(0));
+    for (const char *peer : std::initializer_list<const char *>{"sv::find", "crate", nullptr})
+        against(fs, rows, "rank", peer);
+}
+
+// The letters of `set` in the order byte_ranks.h ranks them, rarest first.
+std::string by_rank(std::string set)
+{
+    std::sort(set.begin(), set.end(), [](char a, char b) {
+        return byte_rank[static_cast<unsigned char>(a)] < byte_rank[static_cast<unsigned char>(b)];
+    });
+    return set;
+}
+
+// The synthetic rows (GB/s), the replace table and the targets read from them.
+bool run_synthetic(const std::vector<Finder> &fs, size_t size, int reps, const std::string &only)
+{
+    const std::string text = english(size, 1);
+    const size_t small = size / 16;
+    std::vector<std::string> texts;  // what the cases point at; never reallocated
+    texts.reserve(16);
+    const auto keep = [&](std::string t) { return &texts.emplace_back(std::move(t)); };
+    const std::string *dna = keep(acgt(size, 2));
+    const std::string *as = keep(std::string(small, 'a'));
+    const std::string *abab = keep(repeated("ab", small));
+
+    std::vector<FindCase> cases;
+    for (size_t k : {1, 2, 4, 8, 16, 64})
+        cases.push_back(
+            {"english absent",
+             {&text},
+             k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k))});
+    for (size_t k : {2, 4, 8, 16, 64})
+        cases.push_back({"english rare first",
+                         {&text},
+                         absent_key(text, k, 'Q', 20 + static_cast<uint32_t>(k))});
+    for (size_t k : {1, 2, 4, 8, 16, 64}) {
+        const std::string key =
+            k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k));
+        cases.push_back({"english every 4 KiB", {keep(planted(text, key))}, key});
+    }
+    std::mt19937 rng(3);
+    for (size_t k : {8, 32}) {
+        std::string key(k, 'A');
+        for (char &c : key)
+            c = "ACGT"[rng() & 3];
+        cases.push_back({"acgt", {dna}, key});
+    }
+    for (size_t k : {64, 1000}) {
+        cases.push_back({"a* with a*b", {as}, std::string(k - 1, 'a') + "b"});
+        cases.push_back({"a* fail in middle",
+                         {as},
+                         std::string(k / 2 - 1, 'a') + "b" + std::string(k / 2, 'a')});
+        // Every other position passes the first/last byte test and fails
+        // half way: the case the linear-time fallback exists for.
+        cases.push_back({"(ab)* fail in middle",
+                         {abab},
+                         repeated("ab", k / 2 - 2) + "bb" + repeated("ab", k / 2)});
+    }
+
+    // Texts that defeat a prefilter testing bytes by byte_ranks.h.  One is
+    // made almost only of the letter it ranks rarest, against absent
+    // keywords of that letter after the commonest one, which the text
+    // lacks: a candidate at every position for the rarest byte, none for the
+    // first.
+    const std::string letters = by_rank("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const char rarest = letters.front(), commonest = letters.back();
+    for (size_t n : {1024, 500 * 1024}) {
+        const std::string *t = keep(repeated(std::string(63, rarest) + "\n", n));
+        for (size_t k : {2, 4})
+            cases.push_back({std::string(1, rarest) + "* " + std::to_string(n >> 10) + " KiB",
+                             {t},
+                             commonest + std::string(k - 1, rarest),
+                             1,
+                             "rank"});
+    }
+    // The other repeats the four lower-case letters it ranks rarest, against
+    // long keywords of the commonest letter that hold those four at offsets
+    // in phase with the text's period: every byte the prefilter may test
+    // matches at every period, and each candidate fails on the first common
+    // letter.
+    const std::string period = by_rank("abcdefghijklmnopqrstuvwxyz").substr(0, 4);
+    const std::string *in_phase = keep(repeated(period, small));
+    for (size_t k : {24, 50}) {
+        std::string key(k, commonest);
+        for (size_t o :
+             {size_t{0}, size_t{5}, size_t{10}, size_t{15}, size_t{27}, size_t{38}, k - 1})
+            if (o < k)
+                key[o] = period[o % period.size()];
+        cases.push_back({"(" + period + ")* in phase", {in_phase}, key, 1, "rank"});
+    }
+
+    std::printf("GB/s, medians of %d runs; texts of %zu bytes (adversarial %zu)\n\n", reps, size,
+                small);
+    std::vector<Row> rows;
+    bool ok = run_rows(fs, matching(cases, only), reps, Unit::gbps, rows);
+    ok = run_replaces(text, reps) && ok;
+    summary(fs, rows);
+    return ok;
 }
 
 void pin_to_one_core()
@@ -814,62 +1103,11 @@ int main(int argc, char **argv)
     const std::vector<Finder> fs = finders();
     bool ok = true;
 
-    if (synthetic) {
-        const std::string text = english(size, 1);
-        const std::string dna = acgt(size, 2);
-        const size_t small = size / 16;
-        const std::string as(small, 'a');
-        const std::string abab = repeated("ab", small);
-
-        std::vector<FindCase> cases;
-        std::vector<std::string> keep;  // texts the cases point at; never reallocated
-        keep.reserve(8);
-        for (size_t k : {1, 2, 4, 8, 16, 64})
-            cases.push_back({"english absent", &text,
-                             k == 1 ? std::string("~")
-                                    : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k))});
-        for (size_t k : {2, 4, 8, 16, 64})
-            cases.push_back({"english rare first", &text,
-                             absent_key(text, k, 'Q', 20 + static_cast<uint32_t>(k))});
-        for (size_t k : {1, 2, 4, 8, 16, 64}) {
-            const std::string key =
-                k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k));
-            keep.push_back(planted(text, key));
-            cases.push_back({"english every 4 KiB", &keep.back(), key});
-        }
-        std::mt19937 rng(3);
-        for (size_t k : {8, 32}) {
-            std::string key(k, 'A');
-            for (char &c : key)
-                c = "ACGT"[rng() & 3];
-            cases.push_back({"acgt", &dna, key});
-        }
-        for (size_t k : {64, 1000}) {
-            cases.push_back({"a* with a*b", &as, std::string(k - 1, 'a') + "b"});
-            cases.push_back({"a* fail in middle", &as,
-                             std::string(k / 2 - 1, 'a') + "b" + std::string(k / 2, 'a')});
-            // Every other position passes the first/last byte test and fails
-            // half way: the case the linear-time fallback exists for.
-            cases.push_back({"(ab)* fail in middle", &abab,
-                             repeated("ab", k / 2 - 2) + "bb" + repeated("ab", k / 2)});
-        }
-
-        if (!only.empty())
-            cases.erase(std::remove_if(cases.begin(), cases.end(),
-                                       [&](const FindCase &c) {
-                                           return c.label.find(only) == std::string::npos;
-                                       }),
-                        cases.end());
-        std::printf("GB/s, medians of %d runs; texts of %zu bytes (adversarial %zu)\n\n", reps,
-                    size, small);
-        std::vector<Row> rows;
-        ok = run_finds(fs, cases, reps, rows, false);
-        ok = run_replaces(text, reps) && ok;
-        summary(fs, rows);
-    }
+    if (synthetic)
+        ok = run_synthetic(fs, size, reps, only) && ok;
     if (real)
         ok = run_real(fs, corpus, size, reps, only) && ok;
     if (calls)
-        ok = run_calls(fs, reps) && ok;
+        ok = run_calls(fs, corpus, size, reps, only) && ok;
     return ok ? 0 : 1;
 }
