@@ -2,7 +2,7 @@
 // rewrites the document, which may grow by at most kGrowthRoom characters.
 #pragma once
 
-#include "library_binding.h"
+#include "library_types.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,10 @@
-// The demo's window-free checks, part one: Replace way 2's text processing
-// against the real library (what a run leaves in the document, and what it
-// reports, also beside the literal loop), system texts and the system
-// directory.
+// The demo's window-free logic: Replace way 2's text processing against the
+// real library (what a run leaves in the document, and what it reports, also
+// beside the literal loop) and the demo's number texts.  Builds natively.
 #include "text_rewrite.h"
 
-#include "forms.h"
-#include "messages.h"
 #include "literal_rewrite.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -224,44 +222,14 @@ TEST(RewriteAgainstTheLiteralLoop, NoSearchCanSucceed)
     }
 }
 
-// System messages name what they are about instead of showing "%1".
-TEST(ErrorText, FillsTheInsertsWithTheSubject)
+// Numbers as the demo shows them, and the status line after a run: two
+// blanks between "were" and the count.
+TEST(NumberTexts, OneBlankThenTheDigits)
 {
-    const std::string path = "C:\\windows\\system32\\tarnwick32.dll";
-    const std::string text = forms::ErrorText(ERROR_BAD_EXE_FORMAT, path);
-    EXPECT_NE(text.find(path), std::string::npos) << text;
-    EXPECT_EQ(text.find('%'), std::string::npos) << text;
-    EXPECT_EQ(forms::ErrorText(ERROR_FILE_NOT_FOUND, path), forms::ErrorText(ERROR_FILE_NOT_FOUND))
-        << "a message without inserts stays as it is";
-    EXPECT_EQ(forms::ErrorText(0xE0001234u), "error " + std::to_string(0xE0001234u))
-        << "no system text";
-}
-
-// A system directory longer than any fixed buffer.
-const std::string kLongDirectory = "C:\\" + Repeat('d', 400);
-
-UINT WINAPI LongSystemDirectory(LPSTR buffer, UINT size)
-{
-    if (size <= kLongDirectory.size())
-        return static_cast<UINT>(kLongDirectory.size() + 1);
-    kLongDirectory.copy(buffer, kLongDirectory.size());
-    buffer[kLongDirectory.size()] = '\0';
-    return static_cast<UINT>(kLongDirectory.size());
-}
-
-UINT WINAPI FailingSystemDirectory(LPSTR, UINT)
-{
-    return 0;
-}
-
-TEST(SystemDirectory, ALongPathIsNoFailure)
-{
-    EXPECT_EQ(demo::SystemDirectory(LongSystemDirectory), kLongDirectory);
-}
-
-TEST(SystemDirectory, AFailedCallGivesNoPath)
-{
-    EXPECT_EQ(demo::SystemDirectory(FailingSystemDirectory), "");
+    EXPECT_EQ(demo::NumberText(0), " 0");
+    EXPECT_EQ(demo::NumberText(15), " 15");
+    EXPECT_EQ(demo::NumberText(67108864), " 67108864");
+    EXPECT_EQ(demo::ChangesText(2), "There were  2 changes !");
 }
 
 }  // namespace
