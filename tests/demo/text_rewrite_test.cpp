@@ -222,6 +222,76 @@ TEST(RewriteAgainstTheLiteralLoop, NoSearchCanSucceed)
     }
 }
 
+// --- The changes that put a rewritten text into the document box ---------
+
+std::string Applied(std::string text, const std::vector<demo::TextEdit> &edits)
+{
+    for (const demo::TextEdit &e : edits)
+        text.replace(static_cast<size_t>(e.start), static_cast<size_t>(e.length), e.text);
+    return text;
+}
+
+std::string Described(const std::vector<demo::TextEdit> &edits)
+{
+    std::string out;
+    for (const demo::TextEdit &e : edits)
+        out += "[" + std::to_string(e.start) + "+" + std::to_string(e.length) + " \"" +
+               e.text.substr(0, 20) + "\"]";
+    return out;
+}
+
+struct EditCase {
+    const char *name;
+    std::string before, after;
+    std::string edits;  // as Described gives them
+};
+
+// Around the 4096-byte blocks the comparison takes at a time.
+const std::string kLongA = Repeat('a', 10000), kLongB = Repeat('b', 9000);
+
+TEST(EditsBetween, ChangeOnlyWhatDiffers)
+{
+    const EditCase cases[] = {
+        {"same_text", "abc", "abc", ""},
+        {"both_empty", "", "", ""},
+        {"spaces_off_the_end", "abc  ", "abc", "[3+2 \"\"]"},
+        {"one_replacement", "a one b", "a 1 b", "[2+3 \"1\"]"},
+        {"replacement_and_spaces_off_the_end", "   x  ", "   yy", "[4+2 \"\"][3+1 \"yy\"]"},
+        {"a_match_in_the_spaces_at_the_end", "ab   ", "abx", "[2+3 \"\"][2+0 \"x\"]"},
+        {"only_spaces", "    ", "", "[0+4 \"\"]"},
+        {"from_nothing", "", "ab", "[0+0 \"ab\"]"},
+        {"spaces_that_stay", "ab", "ab  ", "[2+0 \"  \"]"},
+        {"where_the_texts_differ_first", "aaaa", "aa", "[2+2 \"\"]"},
+        {"line_breaks_stay", "a\r\nb\r\n  ", "a\r\nc\r\n", "[6+2 \"\"][3+1 \"c\"]"},
+        {"far_into_a_long_text", kLongA + "xy" + kLongB + "  ", kLongA + "z" + kLongB,
+         "[19002+2 \"\"][10000+2 \"z\"]"},
+        {"at_a_block_boundary", kLongA.substr(0, 4096) + "x" + kLongB,
+         kLongA.substr(0, 4096) + "y" + kLongB, "[4096+1 \"y\"]"},
+    };
+    for (const EditCase &c : cases) {
+        const std::vector<demo::TextEdit> edits = demo::EditsBetween(c.before, c.after);
+        EXPECT_EQ(Described(edits), c.edits) << c.name;
+        EXPECT_EQ(Applied(c.before, edits), c.after) << c.name;
+    }
+}
+
+// What every rewrite makes of a document, with spaces at its ends.
+TEST(EditsBetween, TurnEveryRewriteIntoItsText)
+{
+    TrialMaker maker;
+    for (int i = 0; i < 3000; ++i) {
+        Trial t = maker.Next();
+        t.document = Repeat(' ', static_cast<size_t>(i % 3)) + t.document +
+                     Repeat(' ', static_cast<size_t>(i % 4));
+        for (const Rewrite &run :
+             {demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start),
+              demo::RewriteOne(&str_replace, t.document, t.keyword, t.replacement, t.start)}) {
+            const std::vector<demo::TextEdit> edits = demo::EditsBetween(t.document, run.text);
+            ASSERT_EQ(Applied(t.document, edits), run.text) << t << Described(edits);
+        }
+    }
+}
+
 // Numbers as the demo shows them, and the status line after a run: two
 // blanks between "were" and the count.
 TEST(NumberTexts, OneBlankThenTheDigits)
