@@ -14,8 +14,8 @@ constexpr size_t kSmallEdits = 64 * 1024;
 // the box as setting its whole text does (nothing selected, the caret and
 // the view at the start, nothing to undo, not modified) but writing only
 // what differs: under Wine setting the text measures every line again,
-// which takes seconds on a long document, while one replacement in it
-// costs milliseconds.
+// seconds on a long document, while a replacement in it costs tens of
+// milliseconds.
 void ShowText(const forms::TextBox &box, const std::string &before, const std::string &after)
 {
     const HWND edit = box.hWnd();

@@ -36,7 +36,7 @@ double Seconds(const std::function<void()> &work)
            static_cast<double>(frequency.QuadPart);
 }
 
-// A document of 80-byte lines (CR LF included) and what a replacement makes
+// A document of 81-byte lines (CR LF included) and what a replacement makes
 // of it, built side by side: `pick` says which line template the line at
 // that index takes.
 struct Documents {
@@ -57,7 +57,7 @@ Documents Lines(size_t size, const std::function<int(size_t)> &pick,
     return d;
 }
 
-// 78 characters and CR LF; four matches of "xy" in each line.
+// 79 characters and CR LF; four matches of "xy" in each line.
 const std::string kLine =
     "lorem xy ipsum dolor sit amet xy consectetur adipiscing xy elit sed do xy tempo\r\n";
 std::string Replaced(std::string line, const std::string &keyword, const std::string &replacement)
@@ -138,7 +138,7 @@ void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
             run.ok = form.Text1.Text() == run.docs->after;
             worst = std::max(worst, run.seconds);
         }
-        const size_t matches = shrink.before.size() / 80 * 4;
+        const size_t matches = shrink.before.size() / kLine.size() * 4;
         std::printf(
             "| %zu MB | %zu | %.3f s %s | %.3f s | %.3f s %s | %.3f s %s | %.3f s %s | %.2f |\n",
             size >> 20, matches, load, Verdict(loaded), set_text, runs[0].seconds,
