@@ -3,17 +3,13 @@
 // at, and each export is resolved by name the first time a command needs it.
 #pragma once
 
+#include "library_types.h"
+
 #include <windows.h>
 
 #include <string>
 
-#include "tarnwick32.h"
-
 namespace demo {
-
-// The exports' stdcall types, taken from the callers' header.
-using StrFindFn = decltype(&str_find);
-using StrReplaceFn = decltype(&str_replace);
 
 using GetSystemDirectoryFn = UINT(WINAPI *)(LPSTR, UINT);
 

@@ -1,7 +1,5 @@
 #include "messages.h"
 
-#include "forms.h"
-
 namespace demo {
 
 std::string MissingLibraryText(const std::string &system_text)
@@ -56,11 +54,6 @@ std::string NumberText(int32_t number)
 std::string ChangesText(int32_t count)
 {
     return "There were " + NumberText(count) + " changes !";
-}
-
-void Box(const std::string &text, const char *title)
-{
-    forms::MsgBox(text, kDemoBoxStyle, title);
 }
 
 }  // namespace demo

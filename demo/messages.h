@@ -1,20 +1,19 @@
 // What the demo says: its message boxes, their texts, the status-line and
 // caption texts that the commands also compare as state, and the one limit
-// the user meets.  Below Form1: includes nothing of the window.
+// the user meets.  Below Form1 and window-free: only Box needs the window
+// (message_box.cpp).
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 #include <string>
 
 namespace demo {
 
-// Title and style (OK button, exclamation icon: 48) of the demo's message
-// boxes; the presence check's box has a title of its own.
+// Title and style (MB_OK | MB_ICONEXCLAMATION) of the demo's message boxes;
+// the presence check's box has a title of its own.
 inline constexpr char kDemoTitle[] = "Tarnwick.DLL DEMO";
 inline constexpr char kPresenceTitle[] = "Tarnwick32.DLL DEMO";
-inline constexpr unsigned kDemoBoxStyle = MB_OK | MB_ICONEXCLAMATION;
+inline constexpr unsigned kDemoBoxStyle = 0x30;
 
 // How much one click may grow the document: Replace way 2's room of spaces,
 // and the bound of a Replace way 1 run.

@@ -3,6 +3,7 @@
 #include "messages.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -161,6 +162,68 @@ Rewrite RewriteOne(StrReplaceFn str_replace, const std::string &document,
                    const std::string &keyword, const std::string &replacement, int32_t start)
 {
     return WindowedRun(str_replace, document, keyword, replacement, start).Run(1);
+}
+
+namespace {
+
+// Blocks of memcmp first: a byte loop over a long document is several times
+// slower.
+constexpr size_t kCompareBlock = 4096;
+
+// How many characters a and b begin with alike, of their first n.
+size_t CommonPrefix(const char *a, const char *b, size_t n)
+{
+    size_t i = 0;
+    while (n - i >= kCompareBlock && std::memcmp(a + i, b + i, kCompareBlock) == 0)
+        i += kCompareBlock;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// How many characters the n before a_end and the n before b_end end with
+// alike.
+size_t CommonSuffix(const char *a_end, const char *b_end, size_t n)
+{
+    size_t i = 0;
+    while (n - i >= kCompareBlock &&
+           std::memcmp(a_end - i - kCompareBlock, b_end - i - kCompareBlock, kCompareBlock) == 0)
+        i += kCompareBlock;
+    while (i < n &&
+           a_end[-1 - static_cast<std::ptrdiff_t>(i)] == b_end[-1 - static_cast<std::ptrdiff_t>(i)])
+        ++i;
+    return i;
+}
+
+size_t TrailingSpaces(std::string_view text)
+{
+    const size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? text.size() : text.size() - last - 1;
+}
+
+}  // namespace
+
+std::vector<TextEdit> EditsBetween(std::string_view before, std::string_view after)
+{
+    std::vector<TextEdit> edits;
+    // The spaces a run takes off the end go on their own, so that the
+    // stretch between stays as short as the replacements.
+    const size_t before_spaces = TrailingSpaces(before), after_spaces = TrailingSpaces(after);
+    if (before_spaces > after_spaces) {
+        const size_t dropped = before_spaces - after_spaces;
+        edits.push_back({static_cast<int32_t>(before.size() - dropped),
+                         static_cast<int32_t>(dropped), std::string()});
+        before.remove_suffix(dropped);
+    }
+    const size_t shorter = std::min(before.size(), after.size());
+    const size_t head = CommonPrefix(before.data(), after.data(), shorter);
+    const size_t tail =
+        CommonSuffix(before.data() + before.size(), after.data() + after.size(), shorter - head);
+    if (head + tail < before.size() || head + tail < after.size())
+        edits.push_back({static_cast<int32_t>(head),
+                         static_cast<int32_t>(before.size() - head - tail),
+                         std::string(after.substr(head, after.size() - head - tail))});
+    return edits;
 }
 
 }  // namespace demo

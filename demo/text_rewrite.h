@@ -1,11 +1,15 @@
 // Replace way 2's text processing, apart from the window: the library
-// rewrites the document, which may grow by at most kGrowthRoom characters.
+// rewrites the document, which may grow by at most kGrowthRoom characters,
+// and the rewritten text goes back into the document box as the few changes
+// that make it.
 #pragma once
 
-#include "library_binding.h"
+#include "library_types.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace demo {
 
@@ -25,5 +29,21 @@ Rewrite RewriteAll(StrReplaceFn str_replace, const std::string &document,
 // Replaces the first match at or after start.
 Rewrite RewriteOne(StrReplaceFn str_replace, const std::string &document,
                    const std::string &keyword, const std::string &replacement, int32_t start);
+
+// One change to a text: the `length` characters from `start` give way to
+// `text`.
+struct TextEdit {
+    int32_t start = 0;
+    int32_t length = 0;
+    std::string text;
+};
+
+// Changes that turn `before` into `after`, to be made in the order given:
+// first the spaces at the end of `before` that `after` does not end with,
+// then the one stretch between what the two begin and end with alike.
+// Each lies behind the next, so every position counts in `before`.  After
+// a rewrite the changes hold little more than the replacements made; a
+// comparison of the two texts is all they cost.
+std::vector<TextEdit> EditsBetween(std::string_view before, std::string_view after);
 
 }  // namespace demo

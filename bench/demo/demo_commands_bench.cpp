@@ -1,16 +1,19 @@
 // Times the demo's real commands in the real window (run it under Wine with
 // a display), each beside the floor it cannot go below:
-// - Replace way 2's Replace ALL on 1 to 64 MB documents of lines, matches
-//   shrinking, equal and growing, beside loading the same file (File > Open
-//   once the dialog has named it) and one WM_SETTEXT of the same text;
+// - Replace way 2's single replacement and its runs that find nothing on 1
+//   to 64 MB documents, beside FIND and the whole-text path it took before;
+// - Replace way 2's Replace ALL on the same sizes, matches shrinking, equal
+//   and growing, beside loading the same file (File > Open once the dialog
+//   has named it) and one WM_SETTEXT of the same text;
 // - Replace way 1's Replace ALL at 100 KB and 1 MB, beside one EM_SETSEL and
 //   one EM_REPLACESEL per occurrence, and where one of its passes goes.
 // Every command's result is checked against the document expected.
 // Arguments: "--quick" takes the smaller sizes only; "--way1" times Replace
-// way 1 only.
+// way 1 only; "--way2-single" the first table only.
 #include "form1.h"
 #include "literal_rewrite.h"
 #include "text_rewrite.h"
+#include "way2_whole_text.h"
 
 #include <windows.h>
 
@@ -33,7 +36,7 @@ double Seconds(const std::function<void()> &work)
            static_cast<double>(frequency.QuadPart);
 }
 
-// A document of 80-byte lines (CR LF included) and what a replacement makes
+// A document of 81-byte lines (CR LF included) and what a replacement makes
 // of it, built side by side: `pick` says which line template the line at
 // that index takes.
 struct Documents {
@@ -54,7 +57,7 @@ Documents Lines(size_t size, const std::function<int(size_t)> &pick,
     return d;
 }
 
-// 78 characters and CR LF; four matches of "xy" in each line.
+// 79 characters and CR LF; four matches of "xy" in each line.
 const std::string kLine =
     "lorem xy ipsum dolor sit amet xy consectetur adipiscing xy elit sed do xy tempo\r\n";
 std::string Replaced(std::string line, const std::string &keyword, const std::string &replacement)
@@ -135,12 +138,76 @@ void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
             run.ok = form.Text1.Text() == run.docs->after;
             worst = std::max(worst, run.seconds);
         }
-        const size_t matches = shrink.before.size() / 80 * 4;
+        const size_t matches = shrink.before.size() / kLine.size() * 4;
         std::printf(
             "| %zu MB | %zu | %.3f s %s | %.3f s | %.3f s %s | %.3f s %s | %.3f s %s | %.2f |\n",
             size >> 20, matches, load, Verdict(loaded), set_text, runs[0].seconds,
             Verdict(runs[0].ok), runs[1].seconds, Verdict(runs[1].ok), runs[2].seconds,
             Verdict(runs[2].ok), worst / (2 * load + 1));
+        std::fflush(stdout);
+        form.Text1.SetText("");
+    }
+    std::printf("\n");
+}
+
+// Sets the keyword, the replacement and the mode, and clicks into the
+// keyword box (a new search), leaving the document as it is.
+void Arm(Form1 &form, const std::string &keyword, const std::string &replacement, int replace_all)
+{
+    form.Text3.SetText(keyword);
+    form.Text4.SetText(replacement);
+    form.Check11.SetValue(replace_all);
+    form.Text3.SetFocus();
+    forms::DoEvents();
+}
+
+// One replacement far down the document, and runs that find nothing, beside
+// FIND on the same document and the whole-text path the command took before
+// (it set the box's whole text whatever changed).
+void ReplaceWay2SingleTable(Form1 &form, const std::vector<size_t> &sizes)
+{
+    std::printf("## Replace way 2, one replacement and no match, beside FIND\n\n");
+    std::printf("| Document | FIND | One replacement | No match | No match, Replace ALL | "
+                "One replacement, whole text (before) | One / FIND | No match / FIND | "
+                "Before / one |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (const size_t size : sizes) {
+        // The needle halfway down, in a line of its own.
+        const size_t lines = size / 80;
+        const std::string needle_line =
+            "lorem ipsum needle dolor sit amet consectetur adipiscing elit sed do tempor sed\r\n";
+        const Documents docs =
+            Lines(size, [lines](size_t line) { return line == lines / 2 ? 1 : 0; },
+                  {{kLine, kLine}, {needle_line, Replaced(needle_line, "needle", "thread")}});
+        const int at = static_cast<int>(docs.before.find("needle"));
+        form.Text1.SetText(docs.before);
+
+        Arm(form, "needle", "thread", 0);
+        const double find = Seconds([&] { form.Command10_Click(); });
+        const bool find_ok = form.found_pos == at;
+
+        Arm(form, "haystack", "x", 0);
+        const double none = Seconds([&] { form.Command1_Click(); });
+        bool none_ok = form.found_pos == -1;
+        Arm(form, "haystack", "x", 1);
+        const double none_all = Seconds([&] { form.Command1_Click(); });
+        none_ok = none_ok && form.Text1.Text() == docs.before;
+
+        Arm(form, "needle", "thread", 0);
+        const double one = Seconds([&] { form.Command1_Click(); });
+        const bool one_ok = form.found_pos == at && form.Text1.SelStart() == at &&
+                            form.Text1.SelLength() == 6 && form.Text1.Text() == docs.after;
+
+        // Back again, the whole text set as before.
+        Arm(form, "thread", "needle", 0);
+        const double before = Seconds([&] { way2_whole_text::Click(form); });
+        const bool before_ok = form.found_pos == at && form.Text1.Text() == docs.before;
+
+        std::printf("| %zu MB | %.3f s %s | %.3f s %s | %.3f s %s | %.3f s | %.3f s %s | %.2f | "
+                    "%.2f | %.0f |\n",
+                    size >> 20, find, Verdict(find_ok), one, Verdict(one_ok), none,
+                    Verdict(none_ok), none_all, before, Verdict(before_ok), one / find,
+                    std::max(none, none_all) / find, before / one);
         std::fflush(stdout);
         form.Text1.SetText("");
     }
@@ -301,6 +368,7 @@ int main(int argc, char **argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const bool way1_only = argc > 1 && std::strcmp(argv[1], "--way1") == 0;
+    const bool way2_single_only = argc > 1 && std::strcmp(argv[1], "--way2-single") == 0;
     Form1 form;
     if (!form.Create()) {
         std::fprintf(stderr, "cannot create the window: %s\n",
@@ -316,6 +384,9 @@ int main(int argc, char **argv)
         way2_sizes.push_back((64u << 20) - (8u << 10));  // the document box's limit, less a little
     }
     if (!way1_only) {
+        ReplaceWay2SingleTable(form, way2_sizes);
+        if (way2_single_only)
+            return 0;
         ReplaceWay2Table(form, way2_sizes);
         form.find_dll();
         if (const demo::StrReplaceFn str_replace = form.library.StrReplace())

@@ -1,12 +1,10 @@
-// The demo's window-free checks, part one: Replace way 2's text processing
-// against the real library (what a run leaves in the document, and what it
-// reports, also beside the literal loop), system texts and the system
-// directory.
+// The demo's window-free logic: Replace way 2's text processing against the
+// real library (what a run leaves in the document, and what it reports, also
+// beside the literal loop) and the demo's number texts.  Builds natively.
 #include "text_rewrite.h"
 
-#include "forms.h"
-#include "messages.h"
 #include "literal_rewrite.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -224,44 +222,84 @@ TEST(RewriteAgainstTheLiteralLoop, NoSearchCanSucceed)
     }
 }
 
-// System messages name what they are about instead of showing "%1".
-TEST(ErrorText, FillsTheInsertsWithTheSubject)
+// --- The changes that put a rewritten text into the document box ---------
+
+std::string Applied(std::string text, const std::vector<demo::TextEdit> &edits)
 {
-    const std::string path = "C:\\windows\\system32\\tarnwick32.dll";
-    const std::string text = forms::ErrorText(ERROR_BAD_EXE_FORMAT, path);
-    EXPECT_NE(text.find(path), std::string::npos) << text;
-    EXPECT_EQ(text.find('%'), std::string::npos) << text;
-    EXPECT_EQ(forms::ErrorText(ERROR_FILE_NOT_FOUND, path), forms::ErrorText(ERROR_FILE_NOT_FOUND))
-        << "a message without inserts stays as it is";
-    EXPECT_EQ(forms::ErrorText(0xE0001234u), "error " + std::to_string(0xE0001234u))
-        << "no system text";
+    for (const demo::TextEdit &e : edits)
+        text.replace(static_cast<size_t>(e.start), static_cast<size_t>(e.length), e.text);
+    return text;
 }
 
-// A system directory longer than any fixed buffer.
-const std::string kLongDirectory = "C:\\" + Repeat('d', 400);
-
-UINT WINAPI LongSystemDirectory(LPSTR buffer, UINT size)
+std::string Described(const std::vector<demo::TextEdit> &edits)
 {
-    if (size <= kLongDirectory.size())
-        return static_cast<UINT>(kLongDirectory.size() + 1);
-    kLongDirectory.copy(buffer, kLongDirectory.size());
-    buffer[kLongDirectory.size()] = '\0';
-    return static_cast<UINT>(kLongDirectory.size());
+    std::string out;
+    for (const demo::TextEdit &e : edits)
+        out += "[" + std::to_string(e.start) + "+" + std::to_string(e.length) + " \"" +
+               e.text.substr(0, 20) + "\"]";
+    return out;
 }
 
-UINT WINAPI FailingSystemDirectory(LPSTR, UINT)
+struct EditCase {
+    const char *name;
+    std::string before, after;
+    std::string edits;  // as Described gives them
+};
+
+// Around the 4096-byte blocks the comparison takes at a time.
+const std::string kLongA = Repeat('a', 10000), kLongB = Repeat('b', 9000);
+
+TEST(EditsBetween, ChangeOnlyWhatDiffers)
 {
-    return 0;
+    const EditCase cases[] = {
+        {"same_text", "abc", "abc", ""},
+        {"both_empty", "", "", ""},
+        {"spaces_off_the_end", "abc  ", "abc", "[3+2 \"\"]"},
+        {"one_replacement", "a one b", "a 1 b", "[2+3 \"1\"]"},
+        {"replacement_and_spaces_off_the_end", "   x  ", "   yy", "[4+2 \"\"][3+1 \"yy\"]"},
+        {"a_match_in_the_spaces_at_the_end", "ab   ", "abx", "[2+3 \"\"][2+0 \"x\"]"},
+        {"only_spaces", "    ", "", "[0+4 \"\"]"},
+        {"from_nothing", "", "ab", "[0+0 \"ab\"]"},
+        {"spaces_that_stay", "ab", "ab  ", "[2+0 \"  \"]"},
+        {"where_the_texts_differ_first", "aaaa", "aa", "[2+2 \"\"]"},
+        {"line_breaks_stay", "a\r\nb\r\n  ", "a\r\nc\r\n", "[6+2 \"\"][3+1 \"c\"]"},
+        {"far_into_a_long_text", kLongA + "xy" + kLongB + "  ", kLongA + "z" + kLongB,
+         "[19002+2 \"\"][10000+2 \"z\"]"},
+        {"at_a_block_boundary", kLongA.substr(0, 4096) + "x" + kLongB,
+         kLongA.substr(0, 4096) + "y" + kLongB, "[4096+1 \"y\"]"},
+    };
+    for (const EditCase &c : cases) {
+        const std::vector<demo::TextEdit> edits = demo::EditsBetween(c.before, c.after);
+        EXPECT_EQ(Described(edits), c.edits) << c.name;
+        EXPECT_EQ(Applied(c.before, edits), c.after) << c.name;
+    }
 }
 
-TEST(SystemDirectory, ALongPathIsNoFailure)
+// What every rewrite makes of a document, with spaces at its ends.
+TEST(EditsBetween, TurnEveryRewriteIntoItsText)
 {
-    EXPECT_EQ(demo::SystemDirectory(LongSystemDirectory), kLongDirectory);
+    TrialMaker maker;
+    for (int i = 0; i < 3000; ++i) {
+        Trial t = maker.Next();
+        t.document = Repeat(' ', static_cast<size_t>(i % 3)) + t.document +
+                     Repeat(' ', static_cast<size_t>(i % 4));
+        for (const Rewrite &run :
+             {demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start),
+              demo::RewriteOne(&str_replace, t.document, t.keyword, t.replacement, t.start)}) {
+            const std::vector<demo::TextEdit> edits = demo::EditsBetween(t.document, run.text);
+            ASSERT_EQ(Applied(t.document, edits), run.text) << t << Described(edits);
+        }
+    }
 }
 
-TEST(SystemDirectory, AFailedCallGivesNoPath)
+// Numbers as the demo shows them, and the status line after a run: two
+// blanks between "were" and the count.
+TEST(NumberTexts, OneBlankThenTheDigits)
 {
-    EXPECT_EQ(demo::SystemDirectory(FailingSystemDirectory), "");
+    EXPECT_EQ(demo::NumberText(0), " 0");
+    EXPECT_EQ(demo::NumberText(15), " 15");
+    EXPECT_EQ(demo::NumberText(67108864), " 67108864");
+    EXPECT_EQ(demo::ChangesText(2), "There were  2 changes !");
 }
 
 }  // namespace
