@@ -28,6 +28,14 @@ int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned c
     return r;
 }
 
+int32_t find_near_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
+                       int32_t om, int32_t span, int32_t *resume)
+{
+    const int32_t r = find_near<Avx2>(s, n, key, k, om, span, resume);
+    _mm256_zeroupper();
+    return r;
+}
+
 int32_t two_way_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k)
 {
     const int32_t r = two_way<Avx2>(s, n, key, k);

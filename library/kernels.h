@@ -26,6 +26,8 @@ constexpr int32_t gave_up = -2;
 // Two bytes let too many candidates through: the caller carries on from
 // `resume` testing the third byte as well.
 constexpr int32_t crowded = -3;
+// The near scan stopped before the end without a match (find_near).
+constexpr int32_t passed = -4;
 
 // Which keyword bytes the prefilter tests: the offsets a and b, then c and
 // d when more are wanted; all distinct and below the keyword's length.  c
@@ -178,6 +180,8 @@ inline int64_t verify_budget(int32_t p)
 // within a few hundred bytes, with three bytes as well.  The head start is
 // small: every call of a walk pays it anew.
 constexpr int32_t crowd_start[3] = {4, 8, 8};
+constexpr int32_t near_crowd_start = 4;
+constexpr int32_t near_crowd_spacing_log2 = 5;
 constexpr int32_t crowd_spacing_log2[3] = {11, 10, 10};
 
 // Lowest p in [0, n - k] with s[p .. p+k-1] == key, found by testing
@@ -329,6 +333,57 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
         if (r != tarnwick::not_found || final)
             return r;
         i = base + w;
+    }
+}
+
+// The near scan: lowest p in [0, min(span, n - k + 1)) with s[p .. p+k-1]
+// == key, testing the keyword's first and last bytes at V::width positions
+// a time, unaligned, one vector per step.  Needs nothing measured beyond k,
+// so a caller walking dense matches pays no choice of bytes.  Returns the
+// position, not_found when the whole text was scanned, or passed with
+// *resume the lowest position not yet ruled out: the span ended, or the
+// candidates came oftener than near_crowd allows.  Needs n - k + 1 >= V::width.
+template <class V>
+int32_t find_near(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t om, int32_t span,
+                  int32_t *resume)
+{
+    using reg = typename V::reg;
+    constexpr int32_t w = V::width;
+    const int32_t last = n - k;                        // highest position a match can start at
+    const int32_t end = span <= last ? span : last + 1;  // positions below end are scanned
+    const reg first = V::splat(key[0]);
+    const reg middle = V::splat(key[om]);
+    const reg final = V::splat(key[k - 1]);
+    int32_t tried = 0;  // candidates verified
+    // Invariant: no match starts before i.
+    for (int32_t i = 0;;) {
+        int32_t base = i;  // position of mask bit 0
+        if (end - i < w) {
+            if (i > last)
+                return tarnwick::not_found;
+            if (end <= last) {
+                *resume = i;
+                return tarnwick::passed;
+            }
+            // The last w positions, dropping those already ruled out.
+            base = last - (w - 1);
+        }
+        uint32_t m = V::mask(V::both(V::both(V::eq(V::load(s + base), first),
+                                             V::eq(V::load(s + base + om), middle)),
+                                     V::eq(V::load(s + base + k - 1), final))) &
+                     V::all << (i - base);
+        for (; m; m &= m - 1) {
+            const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
+            if (mismatch(s + p, key, 0, k) == k)
+                return p;
+            if (++tried > near_crowd_start + (p >> near_crowd_spacing_log2)) {
+                *resume = p + 1;
+                return tarnwick::passed;
+            }
+        }
+        if (base != i)
+            return tarnwick::not_found;
+        i += w;
     }
 }
 

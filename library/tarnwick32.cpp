@@ -102,6 +102,20 @@ inline void rarest_two(const u8 *key, int32_t n, int32_t *a, int32_t *b)
     *b = ob;
 }
 
+// A third byte for the near scan beside the first and the last, without a
+// pass over the keyword (a pass costs a dependent compare per byte, more
+// than a tiny text's whole search): the rarer of key[1] and key[k-2], and
+// of the one in the middle; 0, a tested byte again, when k is 2.
+inline int32_t near_middle(const u8 *key, int32_t k)
+{
+    if (k < 3)
+        return 0;
+    const int32_t m = k / 2;
+    const int32_t r1 = byte_rank[key[1]], rm = byte_rank[key[m]], rl = byte_rank[key[k - 2]];
+    const int32_t o1 = r1 <= rl ? 1 : k - 2;
+    return (r1 <= rl ? r1 : rl) <= rm ? o1 : m;
+}
+
 // The offset of the rarest value of key[0 .. n-1] other than the values
 // ranked ra, rb and rc, at its first offset; -1 when there is none.  As in
 // rarest_two, the branch taken seldom is the only one that depends on the
@@ -205,6 +219,9 @@ constexpr int32_t rare_rank = 128;
 // punctuation, and UTF-8's commonest bytes in Russian and Chinese: two of
 // them together may still pass every few hundred positions.
 constexpr int32_t common_rank = 224;
+
+// Positions the near scan covers before the plan chooses its bytes.
+constexpr int32_t near_span = 2048;
 
 // Texts with fewer candidates than this are short (find_key).
 constexpr int32_t short_text_positions = 64;
@@ -319,7 +336,7 @@ __attribute__((noinline)) int32_t find_key_from(const u8 *s, int32_t n, const u8
 // (find_key).  Out of line: its locals would cost every call the saving of
 // more registers and a larger frame, also the calls answered before it.
 __attribute__((noinline)) int32_t find_key_past_few(const u8 *s, int32_t n, const u8 *key,
-                                                    int32_t k)
+                                                    int32_t k, const int32_t i)
 {
     const bool short_text = n - k < short_text_positions && key[0] != key[k - 1];
     Probe probe;
@@ -348,7 +365,6 @@ __attribute__((noinline)) int32_t find_key_past_few(const u8 *s, int32_t n, cons
         if (probe.c >= 0)
             bytes = 3;
     }
-    constexpr int32_t i = Sse2::width;  // no match starts before i
     if (n - i - k + 1 <= 2 * Sse2::width)
         return find_few<2 * Sse2::width>(s, n, key, k, probe, i);
     int32_t resume = 0;
@@ -375,10 +391,23 @@ int32_t find_key(const u8 *s, int32_t n, const u8 *key, int32_t k)
     const Probe ends{0, k - 1, -2, -2};
     if (n - k + 1 <= 2 * Sse2::width)
         return find_few<2 * Sse2::width>(s, n, key, k, ends, 0);
+    if (n - k + 1 <= 4 * Sse2::width) {
+        const int32_t p = find_few<2 * Sse2::width>(s, n, key, k, ends, 0);
+        return p >= 0 ? p : find_few<2 * Sse2::width>(s, n, key, k, ends, 2 * Sse2::width);
+    }
     const int32_t near = find_few<Sse2::width>(s, n, key, k, ends, 0);
     if (near >= 0)
         return near;
-    return find_key_past_few(s, n, key, k);
+    constexpr int32_t i = Sse2::width;  // no match starts before i
+    if (n - i - k + 1 >= 32 && tarnwick::wide_vectors_allowed()) {
+        int32_t resume = 0;
+        const int32_t r = tarnwick::find_near_avx2(s + i, n - i, key, k, near_middle(key, k),
+                                                   near_span, &resume);
+        if (r != tarnwick::passed)
+            return r < 0 ? r : i + r;
+        return find_key_past_few(s, n, key, k, i + resume);
+    }
+    return find_key_past_few(s, n, key, k, Sse2::width);
 }
 
 // Moves n bytes from src to dst; the ranges may overlap (memmove).
