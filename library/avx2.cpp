@@ -17,9 +17,9 @@ int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c)
 }
 
 int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
-                             const Probe &probe, int bytes, int32_t *resume)
+                             const Probe &probe, int32_t *resume)
 {
-    const int32_t r = find_testing_bytes<Avx2>(s, n, key, k, probe, bytes, resume);
+    const int32_t r = find_testing_bytes<Avx2>(s, n, key, k, probe, resume);
     // On i686 the kernel returns straight after its out-of-line verification
     // call, and GCC put no vzeroupper on that way out: the upper halves
     // stayed dirty, and every legacy-SSE instruction after it (Two-Way, the

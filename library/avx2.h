@@ -13,7 +13,7 @@ namespace tarnwick {
 // kernels.h, 32 bytes at a time; need n >= 32, n - k + 1 >= 32 and n >= 32.
 int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c);
 int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
-                             const Probe &probe, int bytes, int32_t *resume);
+                             const Probe &probe, int32_t *resume);
 int32_t find_near_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
                        int32_t om, int32_t span, int32_t *resume);
 void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n);
