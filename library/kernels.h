@@ -403,13 +403,17 @@ int32_t find_near(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t om, 
                        V::eq(V::load(s + p + k - 1), final));
     };
     int32_t tried = 0;  // candidates verified
+    // Up to three bytes the three tested are the whole keyword (near_middle
+    // gives 1 for k = 3): a candidate is a match, with no compare to wait
+    // for ("talk-en \"you\" +K", "code \"fn\" +K").
+    const bool tested_all = k <= 3;
     // Verifies the candidates in m (bit t: position base + t), lowest first:
     // the match, passed when crowded, or not_found when none matched.
     const auto verify = [&](int32_t base, uint32_t m) __attribute__((always_inline))
     {
         for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
-            if (mismatch(s + p, key, 0, k) == k)
+            if (tested_all || mismatch(s + p, key, 0, k) == k)
                 return p;
             if (++tried > tarnwick::near_crowd_start + (p >> tarnwick::near_crowd_spacing_log2)) {
                 *resume = p + 1;
