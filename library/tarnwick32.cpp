@@ -26,14 +26,15 @@ namespace {
 
 using tarnwick::Probe;
 
-// Bytes before the first NUL.  Returns -1 for a string longer than any
-// 32-bit length can express.
-inline int32_t measure(const char *s)
+// Bytes before the first NUL, or -1 once more than `limit` (at most
+// INT32_MAX) were seen to be no NUL: a keyword longer than the text left
+// cannot match, so its bytes past that are not read ("16-64-byte texts").
+inline int32_t measure(const char *s, int32_t limit)
 {
     // Sixteen bytes per bound check; i + 15 <= INT32_MAX while i <=
     // INT32_MAX, as i is a multiple of 16.  A byte is read only once every
     // byte before it was seen to be no NUL: nothing past the NUL is read.
-    for (uint32_t i = 0; i <= static_cast<uint32_t>(INT32_MAX); i += 16) {
+    for (uint32_t i = 0; i <= static_cast<uint32_t>(limit); i += 16) {
         const char *p = s + i;
 #pragma GCC unroll 16
         for (int32_t j = 0; j < 16; ++j)
@@ -494,7 +495,7 @@ int32_t find_checked(const char *text, const char *keyword, int32_t length, int3
     if (keyword == nullptr || start < 0 || length <= 0 || start >= length || text == nullptr)
         return -1;
 
-    *k = measure(keyword);
+    *k = measure(keyword, length - start);
     if (*k <= 0 || *k > length - start)
         return -1;
 
@@ -526,7 +527,7 @@ extern "C" TARNWICK32_API int32_t TARNWICK32_CALL str_replace(char *text, const 
     if (p < 0)
         return -1;
 
-    const int32_t r = measure(replacement);
+    const int32_t r = measure(replacement, INT32_MAX);
     if (r < 0)
         return -1;
     const int64_t n64 = static_cast<int64_t>(length) - k + r;
