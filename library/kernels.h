@@ -383,9 +383,9 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
 // passed with *resume the lowest position not yet ruled out: the span
 // ended, or candidates came oftener than near_crowd_start allows.  Needs
 // n - k + 1 >= V::width.
-template <class V>
-int32_t find_near(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t om, int32_t span,
-                  int32_t *resume)
+template <class V, int Bytes>
+int32_t find_near_testing(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t om,
+                          int32_t span, int32_t *resume)
 {
     using reg = typename V::reg;
     constexpr int32_t w = V::width;
@@ -399,8 +399,12 @@ int32_t find_near(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t om, 
     const reg middle = V::splat(key[om]);
     const reg final = V::splat(key[k - 1]);
     const auto candidates = [&](int32_t p) {
-        return V::both(V::both(V::eq(V::load(s + p), first), V::eq(V::load(s + p + om), middle)),
-                       V::eq(V::load(s + p + k - 1), final));
+        const reg ends =
+            V::both(V::eq(V::load(s + p), first), V::eq(V::load(s + p + k - 1), final));
+        if constexpr (Bytes == 2)
+            return ends;
+        else
+            return V::both(ends, V::eq(V::load(s + p + om), middle));
     };
     int32_t tried = 0;  // candidates verified
     // Up to three bytes the three tested are the whole keyword (near_middle
@@ -464,6 +468,17 @@ int32_t find_near(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t om, 
             return r;
         i += w;
     }
+}
+
+// find_near_testing with three bytes, or the ends alone for a keyword of
+// two, where a third load would test the first byte again ("talk-ru
+// \"я\" +K", "russian common K=2").
+template <class V>
+int32_t find_near(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t om, int32_t span,
+                  int32_t *resume)
+{
+    return k == 2 ? find_near_testing<V, 2>(s, n, key, k, om, span, resume)
+                  : find_near_testing<V, 3>(s, n, key, k, om, span, resume);
 }
 
 // find_candidates testing probe.bytes bytes: 1 to 4.
