@@ -4,13 +4,16 @@
 // library, and plain byte loops must not be turned into memmove/memset calls
 // by the compiler (see the build flags).
 //
-// str_find tests one or two of the keyword's rarest bytes (byte_ranks.h)
-// at many positions at once, as wide as the CPU gate (cpu.h) allows from
-// the first byte, and verifies the candidates lowest first.  When the bytes
-// tested let too many through it tests more, up to four; when candidates keep
-// failing late it hands over to Two-Way (two_way.h), so the work stays
-// linear in the text's length.  No table is built, nothing is allocated, a
-// few fixed locals; no byte outside text[start .. length-1] is ever read.
+// str_find tests a few of the keyword's bytes at many positions at once and
+// verifies the candidates lowest first: first the keyword's ends over the
+// first positions, then the near scan (kernels.h, find_near) of the ends and
+// one middle byte, as wide as the CPU gate (cpu.h) allows, and past it the
+// plan (find_planned): one or two of the keyword's rarest bytes by rank
+// (byte_ranks.h), chosen again by counting the text's own bytes when they
+// crowd, more bytes up to four when they still do, and Two-Way (two_way.h)
+// when candidates keep failing late, so the work stays linear in the
+// text's length.  No table is built, nothing is allocated, a few fixed
+// locals; no byte outside text[start .. length-1] is ever read.
 #include "tarnwick32.h"
 
 #include "avx2.h"
@@ -387,14 +390,12 @@ __attribute__((noinline)) int32_t find_planned(const u8 *s, int32_t n, const u8 
     // (counted once, then a byte more or none left: at most five turns);
     // or gave up, where Two-Way finishes in linear time.
     for (;;) {
-        int32_t r;
+        if (n - i - k + 1 <= 2 * Sse2::width)
+            return find_few<2 * Sse2::width>(s, n, key, k, probe.at[0], probe.at[1], i);
         int32_t resume = 0;
-        if (n - i - k + 1 <= 2 * Sse2::width) {
-            r = find_few<2 * Sse2::width>(s, n, key, k, probe.at[0], probe.at[1], i);
-            return r;
-        }
-        r = wide ? tarnwick::find_candidates_avx2(s + i, n - i, key, k, probe, &resume)
-                 : find_candidates_sse2(s + i, n - i, key, k, probe, &resume);
+        const int32_t r = wide
+                              ? tarnwick::find_candidates_avx2(s + i, n - i, key, k, probe, &resume)
+                              : find_candidates_sse2(s + i, n - i, key, k, probe, &resume);
         if (r >= 0)
             return i + r;
         if (r == tarnwick::not_found)
