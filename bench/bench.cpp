@@ -12,7 +12,7 @@
 // each searched at its own size, at its first 64 KiB and repeated to
 // --size, and walked through its common words.  Every row walks all
 // occurrences from position 0, each call starting where its row says after
-// the previous match (one past it, or past its end), so a contender with
+// the previous match (one past its start, or at its end), so a contender with
 // costly setup per call pays it per occurrence.  Each contender's answers
 // are checked against ours; a disagreement ends the run with status 1.
 #include "byte_ranks.h"
@@ -29,6 +29,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -117,49 +119,48 @@ const void *ceiling(const char *s, size_t n, char c)
 }
 #endif
 
-// The first-and-last-byte scan of W. Mula's "SIMD-friendly algorithms for
+// The first-and-last-byte scan of W. Muła's "SIMD-friendly algorithms for
 // substring searching" (the generic AVX2 variant), written here from that
 // description: the keyword's first and last bytes broadcast, 32 positions
 // compared at once on both, and each position where both match checked
 // with memcmp.  One shot: nothing is built or kept, not even a table.
-bool first_last_match(const char *s, int32_t i, const char *key, int32_t k)
+bool middle_matches(const char *s, int32_t p, const char *key, int32_t k)
 {
-    return s[i] == key[0] && s[i + k - 1] == key[k - 1] &&
-           (k <= 2 || std::memcmp(s + i + 1, key + 1, static_cast<size_t>(k - 2)) == 0);
+    return k <= 2 || std::memcmp(s + p + 1, key + 1, static_cast<size_t>(k - 2)) == 0;
+}
+// The same a position at a time, from i on: the AVX2 scan's tail, and all
+// of it on a CPU without AVX2.
+int32_t first_last_bytes(const char *s, int32_t n, const char *key, int32_t k, int32_t i)
+{
+    for (; i <= n - k; ++i)
+        if (s[i] == key[0] && s[i + k - 1] == key[k - 1] && middle_matches(s, i, key, k))
+            return i;
+    return -1;
 }
 __attribute__((target("avx2"))) int32_t first_last_avx2(const char *s, int32_t n, const char *key,
-                                                        int32_t k, int32_t start)
+                                                        int32_t k, int32_t i)
 {
-    const int32_t last = n - k;  // the highest position a match can start at
     const __m256i first = _mm256_set1_epi8(key[0]);
     const __m256i end = _mm256_set1_epi8(key[k - 1]);
-    int32_t i = start;
-    // Positions i .. i + 31 all start at or before last: both loads end
-    // inside the text.
-    for (; i + 31 <= last; i += 32) {
+    // Positions i .. i + 31 all start at or before n - k, the last a match
+    // can start at: both loads end inside the text.
+    for (; i + 31 <= n - k; i += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + k - 1));
         uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(
             _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, end))));
         for (; m; m &= m - 1) {
             const int32_t p = i + __builtin_ctz(m);
-            if (k <= 2 || std::memcmp(s + p + 1, key + 1, static_cast<size_t>(k - 2)) == 0)
+            if (middle_matches(s, p, key, k))
                 return p;
         }
     }
-    for (; i <= last; ++i)
-        if (first_last_match(s, i, key, k))
-            return i;
-    return -1;
+    return first_last_bytes(s, n, key, k, i);
 }
 int32_t first_last(const char *s, int32_t n, const char *key, int32_t k, int32_t start)
 {
-    if (have_avx2())
-        return first_last_avx2(s, n, key, k, start);
-    for (int32_t i = start; i <= n - k; ++i)
-        if (first_last_match(s, i, key, k))
-            return i;
-    return -1;
+    return have_avx2() ? first_last_avx2(s, n, key, k, start)
+                       : first_last_bytes(s, n, key, k, start);
 }
 
 // One contender for a find row.  prepare takes the keyword once per row
@@ -715,7 +716,8 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
               const std::string &only)
 {
     std::vector<std::pair<std::string, std::string>> texts;
-    for (const char *name : {"english", "russian", "chinese", "code"})
+    for (const char *name :
+         {"english", "russian", "chinese", "code", "talk-english", "talk-russian", "talk-chinese"})
         if (std::string t = corpus_text(corpus, name); !t.empty())
             texts.emplace_back(name, std::move(t));
     texts.emplace_back("qjxzkv", rare_letters(1 << 20, 5));
