@@ -286,14 +286,16 @@ void choose_by_count(const u8 *s, int32_t n, int32_t q, const u8 *key, int32_t k
     probe->bytes = best_count << tarnwick::count_alone_log2 < len ? 1 : 2;
 }
 
-// The answer to later crowded reports: one byte more, by rank; two more
-// after a byte alone, since a text where one crowds would likely crowd a
-// pair too.
+// The answer to later crowded reports: one byte more, two more after a
+// byte alone, since a text where one crowds would likely crowd a pair too.
+// The keyword's last byte first, the farthest from the others and so the
+// least likely to pass with them in the text's common strings ("talk-chinese
+// absent K=16"); then by rank.
 void add_byte(const u8 *key, int32_t k, Probe *probe)
 {
     const int32_t want = probe->bytes == 1 ? 3 : probe->bytes + 1;
     while (probe->chosen < want && !probe->exhausted) {
-        const int32_t o = rarest_besides(*probe, key, k);
+        const int32_t o = value_chosen(*probe, key, k - 1) ? rarest_besides(*probe, key, k) : k - 1;
         if (o < 0)
             probe->exhausted = true;
         else
