@@ -17,13 +17,21 @@ int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c)
 }
 
 int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
-                             const Probe &probe, int bytes, int32_t *resume)
+                             const Probe &probe, int32_t *resume)
 {
-    const int32_t r = find_testing_bytes<Avx2>(s, n, key, k, probe, bytes, resume);
+    const int32_t r = find_testing_bytes<Avx2>(s, n, key, k, probe, resume);
     // On i686 the kernel returns straight after its out-of-line verification
     // call, and GCC put no vzeroupper on that way out: the upper halves
     // stayed dirty, and every legacy-SSE instruction after it (Two-Way, the
     // caller's own code) ran at a fraction of its speed.
+    _mm256_zeroupper();
+    return r;
+}
+
+int32_t find_near_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
+                       int32_t om, int32_t span, int32_t *resume)
+{
+    const int32_t r = find_near<Avx2>(s, n, key, k, om, span, resume);
     _mm256_zeroupper();
     return r;
 }

@@ -23,16 +23,77 @@ constexpr int32_t not_found = -1;
 // The prefilter gave up: candidates kept failing late.  The caller carries
 // on with the linear-time search from the position reported in `resume`.
 constexpr int32_t gave_up = -2;
-// Two bytes let too many candidates through: the caller carries on from
-// `resume` testing the third byte as well.
+// The bytes tested let too many candidates through, and the plan has
+// another choice (may_add): the caller re-chooses and carries on from
+// `resume`.
 constexpr int32_t crowded = -3;
+// The near scan stopped short of the text's end without a match
+// (find_near): the caller plans and carries on from `resume`.
+constexpr int32_t passed = -4;
 
-// Which keyword bytes the prefilter tests: the offsets a and b, then c and
-// d when more are wanted; all distinct and below the keyword's length.  c
-// and d are -2 while not yet chosen, -1 when the keyword has no such byte.
+// The bytes the prefilter tests, and what the plan may still choose.  One
+// per call, on the caller's stack; the kernels only read it.
 struct Probe {
-    int32_t a, b, c, d;
+    int32_t at[4];   // offsets into the keyword; at[0 .. chosen-1] are set
+    int32_t chosen;  // offsets set so far, bytes <= chosen <= 4
+    int32_t bytes;   // the kernel tests key[at[0]] .. key[at[bytes-1]]
+    bool exhausted;  // the keyword has no offset left beyond at[0 .. chosen-1]
+    bool counted;    // at[] was chosen by counting the text's own bytes
 };
+
+// The one rule for reporting crowded: only while the plan can answer it,
+// by counting the text's bytes once or by testing one byte more.  Every
+// crowded report changes the probe for good, so a search reports it at
+// most five times.
+inline bool may_add(const Probe &probe)
+{
+    return !probe.counted || (probe.bytes < 4 && (probe.bytes < probe.chosen || !probe.exhausted));
+}
+
+// --- Tuning, each value with the bench rows (tools/bench) that guard it --
+//
+// Verifying may cost verify_budget_start bytes plus verify_budget_per_byte
+// per position passed before the prefilter gives up for Two-Way: the work
+// stays O(n) when candidates fail late ("a* fail in middle", "(ab)* fail in
+// middle").
+constexpr int32_t verify_budget_start = 1024;
+constexpr int32_t verify_budget_per_byte = 4;
+// With `bytes` tested, the kernel reports crowded past crowd_start[bytes-1]
+// candidates plus one per 2^crowd_spacing_log2[bytes-1] positions.  A
+// candidate costs about 20 cycles (a mispredicted branch, the compare), one
+// more byte tested about one cycle per 64 positions, so one more byte pays
+// once candidates come oftener than one per KiB or so: a rare capital stays
+// below alone, a letter does not ("english", "acgt").  The head start is
+// small: every call of a walk pays it anew ("english \"that\" +K").
+constexpr int32_t crowd_start[4] = {4, 8, 8, 8};
+constexpr int32_t crowd_spacing_log2[4] = {11, 10, 10, 10};
+// The near scan (first, last and one middle byte, no choice made) covers
+// near_span positions after the first 16 before the plan chooses its bytes,
+// and hands over sooner past near_crowd_start candidates plus one per
+// 2^near_crowd_spacing_log2 positions: a walk whose next match lies within
+// it pays no choice ("english \"the\" +K", "russian", "chinese", "code").
+constexpr int32_t near_span = 2048;
+constexpr int32_t near_singles = 256;
+constexpr int32_t near_crowd_start = 4;
+constexpr int32_t near_crowd_spacing_log2 = 5;
+// A crowded plan counts each candidate byte over count_window text bytes
+// once, and tests a byte alone when it occurs less than once per
+// count_alone_log2 bytes there ("J* 1 KiB", "(jqvx)* in phase").
+constexpr int32_t count_window = 256;
+constexpr int32_t count_alone_log2 = 6;
+// The plan's first bytes come from the keyword's first pair_window bytes: a
+// pass over a long keyword costs each call about a nanosecond a byte
+// ("K = 1000").
+constexpr int32_t pair_window = 16;
+// Bytes ranked below rare_rank are rare enough in text to be tested alone;
+// with the rarest ranked at or above common_rank (the space, the commonest
+// letters, UTF-8's commonest lead bytes) three are tested from the start
+// ("english", "russian").
+constexpr int32_t rare_rank = 128;
+constexpr int32_t common_rank = 224;
+// A text of at most short_text_positions candidates past the near scan is
+// tested by the keyword's ends: too few to repay a pass over it.
+constexpr int32_t short_text_positions = 64;
 
 }  // namespace tarnwick
 
@@ -156,38 +217,20 @@ inline int32_t mismatch_long(const u8 *a, const u8 *b, int32_t from, int32_t k)
     return k;
 }
 
-// Bytes spent verifying candidates may grow by this much per position
-// passed (plus a head start) before the prefilter hands over to the
-// linear-time search; keeps the whole search O(n) when candidates fail late.
-constexpr int32_t verify_budget_per_byte = 4;
-constexpr int32_t verify_budget_start = 1024;
-
 // The verification budget once position p is reached.
 inline int64_t verify_budget(int32_t p)
 {
-    return verify_budget_start + static_cast<int64_t>(verify_budget_per_byte) * p;
+    return tarnwick::verify_budget_start +
+           static_cast<int64_t>(tarnwick::verify_budget_per_byte) * p;
 }
 
-// Candidates the prefilter may let through before it tests one byte more:
-// crowd_start[bytes - 1], plus one per 2^crowd_spacing_log2[bytes - 1]
-// positions passed.  A candidate costs about 20 cycles (a mispredicted
-// branch, the compare), one more byte tested about one cycle per 64
-// positions; so one more byte pays once candidates come oftener than one
-// per KiB or so.  A rare capital stays below that alone, a letter does not;
-// pairs of letters in English mostly stay below, four letters (DNA) pass
-// within a few hundred bytes, with three bytes as well.  The head start is
-// small: every call of a walk pays it anew.
-constexpr int32_t crowd_start[3] = {4, 8, 8};
-constexpr int32_t crowd_spacing_log2[3] = {11, 10, 10};
-
-// Lowest p in [0, n - k] with s[p .. p+k-1] == key, found by testing
-// key[probe.a] (Bytes 1), also key[probe.b] (Bytes 2), key[probe.c] (Bytes
-// 3) and key[probe.d] (Bytes 4) at V::width positions at once and verifying
-// the candidates lowest first.  Returns the position, not_found, or, with
-// the lowest position not yet ruled out in *resume: gave_up when verifying
-// costs too much, crowded when the bytes tested pass too often and one more
-// may be on offer (Bytes 1; Bytes 2 and 3 unless the next offset is -1).
-// Needs n - k + 1 >= V::width candidates.
+// Lowest p in [0, n - k] with s[p .. p+k-1] == key, found by testing the
+// Bytes bytes key[probe.at[0 .. Bytes-1]] at V::width positions at once and
+// verifying the candidates lowest first.  Returns the position, not_found,
+// or, with the lowest position not yet ruled out in *resume: gave_up when
+// verifying costs too much, crowded when the bytes tested pass too often
+// and the plan may answer it (may_add).  Needs n - k + 1 >= V::width
+// candidates.
 template <class V, int Bytes>
 int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
                         const tarnwick::Probe &probe, int32_t *resume)
@@ -202,14 +245,15 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
     constexpr int32_t vectors = w == 32 && Bytes >= 3 ? 2 : 4;
     constexpr int32_t round = vectors * w;
     const int32_t last = n - k;  // highest position a match can start at
-    const int32_t ob = Bytes >= 2 ? probe.b : 0;
-    const int32_t oc = Bytes >= 3 ? probe.c : 0;
-    const int32_t od = Bytes >= 4 ? probe.d : 0;
-    const u8 *sa = s + probe.a;
+    const int32_t oa = probe.at[0];
+    const int32_t ob = Bytes >= 2 ? probe.at[1] : 0;
+    const int32_t oc = Bytes >= 3 ? probe.at[2] : 0;
+    const int32_t od = Bytes >= 4 ? probe.at[3] : 0;
+    const u8 *sa = s + oa;
     const u8 *sb = s + ob;
     const u8 *sc = s + oc;
     const u8 *sd = s + od;
-    const reg ka = V::splat(key[probe.a]);
+    const reg ka = V::splat(key[oa]);
     const reg kb = V::splat(key[ob]);
     const reg kc = V::splat(key[oc]);
     const reg kd = V::splat(key[od]);
@@ -234,8 +278,7 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
             return V::mask(candidates(p, aligned_load{})) |
                    V::mask(candidates(p + w, aligned_load{})) << w;
     };
-    const bool may_crowd =
-        Bytes == 1 || (Bytes == 2 && probe.c != -1) || (Bytes == 3 && probe.d != -1);
+    const bool may_crowd = tarnwick::may_add(probe);
     int64_t spent = 0;  // bytes compared while verifying (64 bits: the budget grows 4 per byte)
     int32_t tried = 0;  // candidates verified
     // Verifies the candidates in m (bit i: position base + i), lowest
@@ -244,8 +287,8 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
     {
         for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
-            if (may_crowd &&
-                ++tried > crowd_start[Bytes - 1] + (p >> crowd_spacing_log2[Bytes - 1])) {
+            if (may_crowd && ++tried > tarnwick::crowd_start[Bytes - 1] +
+                                           (p >> tarnwick::crowd_spacing_log2[Bytes - 1])) {
                 *resume = p;
                 return tarnwick::crowded;
             }
@@ -287,7 +330,7 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
 
     // Invariant: no match starts before i.
     int32_t i = 0;
-    // One vector unaligned, then rounds from where the loads of probe.a's
+    // One vector unaligned, then rounds from where the loads of key[at[0]]'s
     // byte are aligned: a load split over two cache lines costs two, and
     // that stream's alignment is the one the scan can choose.
     if (last >= round - 1) {
@@ -332,11 +375,118 @@ int32_t find_candidates(const u8 *s, int32_t n, const u8 *key, int32_t k,
     }
 }
 
-// find_candidates testing as many bytes as asked: 1 to 4.
+// The near scan: lowest p in [0, min(span, n - k + 1)) with s[p .. p+k-1]
+// == key, testing the keyword's first and last bytes and key[om] at
+// V::width positions a time, unaligned.  It needs nothing measured beyond
+// k and om, so a walk whose next match lies near pays no choice of bytes.
+// Returns the position, not_found when the whole text was scanned, or
+// passed with *resume the lowest position not yet ruled out: the span
+// ended, or candidates came oftener than near_crowd_start allows.  Needs
+// n - k + 1 >= V::width.
+template <class V, int Bytes>
+int32_t find_near_testing(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t om,
+                          int32_t span, int32_t *resume)
+{
+    using reg = typename V::reg;
+    constexpr int32_t w = V::width;
+    // Vectors per round once the first one is past: one branch for all, as
+    // in find_candidates, so that a text without candidates runs near the
+    // kernels' speed ("J* 1 KiB"); two on i686's eight vector registers.
+    constexpr int32_t vectors = w == 32 ? 4 : 2;
+    const int32_t last = n - k;                          // highest position a match can start at
+    const int32_t end = span <= last ? span : last + 1;  // positions below end are scanned
+    const reg first = V::splat(key[0]);
+    const reg middle = V::splat(key[om]);
+    const reg final = V::splat(key[k - 1]);
+    const auto candidates = [&](int32_t p) {
+        const reg ends =
+            V::both(V::eq(V::load(s + p), first), V::eq(V::load(s + p + k - 1), final));
+        if constexpr (Bytes == 2)
+            return ends;
+        else
+            return V::both(ends, V::eq(V::load(s + p + om), middle));
+    };
+    int32_t tried = 0;  // candidates verified
+    // Up to three bytes the three tested are the whole keyword (near_middle
+    // gives 1 for k = 3): a candidate is a match, with no compare to wait
+    // for ("talk-en \"you\" +K", "code \"fn\" +K").
+    const bool tested_all = k <= 3;
+    // Verifies the candidates in m (bit t: position base + t), lowest first:
+    // the match, passed when crowded, or not_found when none matched.
+    const auto verify = [&](int32_t base, uint32_t m) __attribute__((always_inline))
+    {
+        for (; m; m &= m - 1) {
+            const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
+            if (tested_all || mismatch(s + p, key, 0, k) == k)
+                return p;
+            if (++tried > tarnwick::near_crowd_start + (p >> tarnwick::near_crowd_spacing_log2)) {
+                *resume = p + 1;
+                return tarnwick::passed;
+            }
+        }
+        return tarnwick::not_found;
+    };
+    // Invariant: no match starts before i.
+    int32_t i = 0;
+    // A vector at a time at first: a dense walk mostly ends there, where a
+    // round would test up to four vectors twice ("english \"you\" +K").
+    const int32_t singles = end < tarnwick::near_singles ? end : tarnwick::near_singles;
+    for (; singles - i >= w; i += w) {
+        const int32_t r = verify(i, V::mask(candidates(i)));
+        if (r != tarnwick::not_found)
+            return r;
+    }
+    // Whole rounds while they fit below end.
+    while (end - i >= vectors * w) {
+        reg any = V::either(candidates(i), candidates(i + w));
+        if constexpr (vectors == 4)
+            any = V::either(any, V::either(candidates(i + 2 * w), candidates(i + 3 * w)));
+        if (V::mask(any)) {
+            for (int32_t h = 0; h < vectors * w; h += w) {
+                const int32_t r = verify(i + h, V::mask(candidates(i + h)));
+                if (r != tarnwick::not_found)
+                    return r;
+            }
+        }
+        i += vectors * w;
+    }
+    // Then a vector at a time; at the text's end the last w positions,
+    // dropping those already ruled out.
+    for (;;) {
+        int32_t base = i;  // position of mask bit 0
+        if (end - i < w) {
+            if (i > last)
+                return tarnwick::not_found;
+            if (end <= last) {
+                *resume = i;
+                return tarnwick::passed;
+            }
+            base = last - (w - 1);
+        }
+        const int32_t r = verify(base, V::mask(candidates(base)) & V::all << (i - base));
+        if (r != tarnwick::not_found || base != i)
+            return r;
+        i += w;
+    }
+}
+
+// find_near_testing with three bytes, or the ends alone for a keyword of
+// two, where a third load would test the first byte again ("talk-ru
+// \"я\" +K", "russian common K=2").
+template <class V>
+int32_t find_near(const u8 *s, int32_t n, const u8 *key, int32_t k, int32_t om, int32_t span,
+                  int32_t *resume)
+{
+    return k == 2 ? find_near_testing<V, 2>(s, n, key, k, om, span, resume)
+                  : find_near_testing<V, 3>(s, n, key, k, om, span, resume);
+}
+
+// find_candidates testing probe.bytes bytes: 1 to 4.
 template <class V>
 int32_t find_testing_bytes(const u8 *s, int32_t n, const u8 *key, int32_t k,
-                           const tarnwick::Probe &probe, int bytes, int32_t *resume)
+                           const tarnwick::Probe &probe, int32_t *resume)
 {
+    const int32_t bytes = probe.bytes;
     if (bytes == 1)
         return find_candidates<V, 1>(s, n, key, k, probe, resume);
     if (bytes == 2)

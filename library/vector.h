@@ -24,6 +24,15 @@ inline uint32_t lowest_bit(uint32_t m)
     return static_cast<uint32_t>(__builtin_ctz(m));
 }
 
+// Bits set in m, without a call into the compiler's run-time library.
+inline uint32_t bit_count(uint32_t m)
+{
+    m -= m >> 1 & 0x55555555u;
+    m = (m & 0x33333333u) + (m >> 2 & 0x33333333u);
+    m = (m + (m >> 4)) & 0x0f0f0f0fu;
+    return m * 0x01010101u >> 24;
+}
+
 // 16 bytes at a time: SSE2, which every x86-64 and every CPU that runs a
 // supported 32-bit Windows has.
 struct Sse2 {

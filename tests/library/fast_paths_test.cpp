@@ -119,6 +119,79 @@ TEST(LongTexts, RareFirstByteSpreadThin)
     }
 }
 
+// Where candidates crowd, the near scan hands over to the plan at the
+// next position, neither skipping nor repeating one: every start of texts
+// where its three bytes pass every few positions and a match may follow a
+// failed candidate right away.
+TEST(LongTexts, EveryStartAcrossHandovers)
+{
+    Rng rng(80);
+    std::vector<std::string> texts = {
+        // A match one past the candidate at which the near scan crowds,
+        // from start 125.
+        "bbbababbbbbaabbabababbbababababaabbabaabaaaabbabbbbbaabbabaabbabaaabbbbbbbbabbabaabbb"
+        "aabbbbbaabaabbabbaaaaabaabaaaaaabaaaaabbbabbbbbabbabbaabbabbaabbbbaabbbbaaaabbaaabbab"
+        "abababaaaabaabbaabbaaaaabbbbaabababbbaababbbabbababaaaabaaabb"};
+    for (int i = 0; i < 6; ++i)
+        texts.push_back(rng.bytes(400, i % 2 ? "ab" : "aab"));
+    for (const std::string &text : texts) {
+        const int32_t length = static_cast<int32_t>(text.size());
+        for (const char *key : {"baaaaabbb", "abbbbbaaa", "aabbaabba", "aaaaab", "abaab"}) {
+            for (int32_t start = 0; start < length; ++start) {
+                SCOPED_TRACE(text.substr(0, 20) + "..., key " + key + ", start " +
+                             std::to_string(start));
+                ASSERT_EQ(str_find(text.data(), key, length, start),
+                          reference::find(text.data(), key, length, start));
+            }
+        }
+    }
+}
+
+// Texts that defeat the byte ranks: one almost only of the rarest-ranked
+// letter, against keywords of a common letter the text lacks and that one;
+// and a period of rare letters in phase with a keyword of a common letter
+// that holds them, where every rare byte passes at every period.  The plan
+// counts the text's bytes and chooses again; each walk must still stop at
+// every match, near the text's end too, where the count's window moves
+// back inside the text.
+TEST(LongTexts, CrowdedBytesChosenAgainByCount)
+{
+    Rng rng(79);
+    std::string in_phase_key(50, 'e');
+    for (size_t o : {0, 5, 10, 15, 27, 38, 49})
+        in_phase_key[o] = "jqzk"[o % 4];
+    const struct {
+        const char *what;
+        std::string text;
+        std::string key;
+    } cases[] = {
+        {"rarest letter, K = 2", repeated(std::string(63, 'J') + "\n", 20000), "eJ"},
+        {"rarest letter, K = 4", repeated(std::string(63, 'J') + "\n", 20000), "eJJJ"},
+        {"rare letters in phase", repeated("jqzk", 30000), in_phase_key},
+        {"rare letters in phase, short key", repeated("jqzk", 30000), in_phase_key.substr(0, 24)},
+    };
+    for (const auto &c : cases) {
+        for (int round = 0; round < 4; ++round) {
+            std::string text = c.text;
+            // None planted, then a few, one near the very end.
+            for (int i = 0; i < round * 3; ++i)
+                text.replace(static_cast<size_t>(
+                                 rng.in(0, static_cast<int32_t>(text.size() - c.key.size()))),
+                             c.key.size(), c.key);
+            if (round == 3)
+                text.replace(text.size() - c.key.size() - 1, c.key.size(), c.key);
+            SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+            ExpectSameWalk(text, c.key.c_str());
+            const int32_t length = static_cast<int32_t>(text.size());
+            for (int32_t start : {length - 3000, length - 300, length - 100, length - 70}) {
+                SCOPED_TRACE("start " + std::to_string(start));
+                ASSERT_EQ(str_find(text.data(), c.key.c_str(), length, start),
+                          reference::find(text.data(), c.key.c_str(), length, start));
+            }
+        }
+    }
+}
+
 // Every keyword length up to 70 at every alignment, against both edges of
 // guarded pages: no load may reach below start or to length and beyond.
 TEST(LongTexts, GuardedAtEveryAlignment)

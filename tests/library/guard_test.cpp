@@ -183,6 +183,12 @@ const PlanCase kPlanCases[] = {
     {"head of one value, rare tail", "aaaaaaaab", "aaaaaaaaaaaaaaaaaaab"},
     {"one value throughout", "aaaaaaaaaab", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
     {"rarest byte past the head", "etaoinshrdlucmfwyZ", "etaoinshrdlucmfwyZe"},
+    // The ranks defeated: the byte ranked rarest crowds, the text lacks the
+    // common one, and the plan counts the text's bytes to choose again.
+    {"rarest byte crowds, first one absent", "J", "eJJ"},
+    {"rare letters crowd, a common one absent", "jqzk", "ejeeeqeeeezeeeek"},
+    // The near scan's three bytes crowd before its span ends.
+    {"near scan crowded", "ab", "abaab"},
 };
 
 TEST_F(Guarded, SearchPlanEdges)
@@ -190,13 +196,18 @@ TEST_F(Guarded, SearchPlanEdges)
     Rng rng(0x51A7);
     for (const PlanCase &pc : kPlanCases) {
         const int k = static_cast<int>(pc.keyword.size());
-        // Candidates (n - k + 1) either side of 16, 32 and 64, then longer.
-        for (int candidates : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 129, 700, 6000}) {
+        // Candidates (n - k + 1) either side of 16, 32 and 64, of the near
+        // scan's first vectors (from 16 on), rounds and span (16 + 256,
+        // 16 + 2048), then longer.
+        for (int candidates : {1,  15,  16,  17,  31,  32,  33,   63,   64,   65,  80,
+                               97, 129, 272, 273, 400, 700, 2064, 2065, 2100, 6000}) {
             const int n = candidates + k - 1;
             const std::string base = rng.bytes(static_cast<size_t>(n), pc.alphabet);
             // Nowhere planted, first and last position, the lanes' ends,
-            // and the keyword's head cut off by the text's end.
-            for (int at : {-1, 0, n - k, 15, 16, 31, 32, 63, 64, n - k / 2}) {
+            // the near scan's edges, and the keyword's head cut off by the
+            // text's end.
+            for (int at :
+                 {-1, 0, n - k, 15, 16, 31, 32, 47, 48, 63, 64, 271, 272, 2063, 2064, n - k / 2}) {
                 GuardCase c{base, pc.keyword, "", 0};
                 if (at >= 0 && at + k <= n)
                     c.text.replace(static_cast<size_t>(at), static_cast<size_t>(k), pc.keyword);

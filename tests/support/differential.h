@@ -123,9 +123,11 @@ constexpr int32_t kLongestKeyword = 1000;
 template <class Pick>
 Call long_call(Pick &pick, int64_t budget = kOracleBudget)
 {
-    static const std::string kAlphabets[] = {
-        "ab",   "abc", std::string("a\0b", 3),  "a\xFF",
-        "ACGT", "a",   std::string("ab\0c", 4), "etaoin shrdlucmfwyp"};
+    static const std::string kAlphabets[] = {"ab", "abc", std::string("a\0b", 3), "a\xFF", "ACGT",
+                                             "a", std::string("ab\0c", 4), "etaoin shrdlucmfwyp",
+                                             // The letters ranked rarest and the commonest: texts
+                                             // of them defeat a choice of bytes by rank.
+                                             "Jjqzke"};
     constexpr int32_t kRaw = static_cast<int32_t>(sizeof kAlphabets / sizeof kAlphabets[0]);
     const int32_t which = pick.in(0, kRaw);  // kRaw: any byte
     auto letter = [&]() -> char {
@@ -183,7 +185,7 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
     // The keyword: fresh letters, a piece of the text, or periodic; then
     // perhaps one byte changed, so that candidates fail part way.
     Call c;
-    switch (pick.in(0, 2)) {
+    switch (pick.in(0, 3)) {
     case 0: c.keyword = letters(k); break;
     case 1:
         if (n > 0) {
@@ -193,6 +195,14 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
         }
         c.keyword = letters(k);
         break;
+    case 2: {
+        // One letter with the text's own unit in phase here and there: each
+        // byte of the unit passes at every period, the filler nowhere.
+        const char filler = letter();
+        for (int32_t i = 0; i < k; ++i)
+            c.keyword += pick.in(0, 3) == 0 ? unit[static_cast<size_t>(i) % unit.size()] : filler;
+        break;
+    }
     default: {
         // Often the text's own period, from any phase: candidates then
         // fail late, and Two-Way takes over.
