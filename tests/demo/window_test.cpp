@@ -517,6 +517,33 @@ TEST_F(DemoWindowTest, EscapeAndEnterLeaveTheWindowAsItWas)
     }
 }
 
+// Access keys need Alt: a letter or digit typed while a button or a check
+// box has the focus works no command.  The keyword and replacement boxes
+// are empty, so any command that ran would show its refusal.
+TEST_F(DemoWindowTest, PlainCharactersOnButtonsAndCheckBoxesWorkNoCommand)
+{
+    Form1 &f = form();
+    f.Text1.SetText("1 2 3 f");
+    const std::pair<const char *, const forms::Control *> controls[] = {
+        {"FIND", &f.Command10},         {"REPLACE way 1", &f.Command11},
+        {"Case sensitive", &f.Check10}, {"Replace ALL", &f.Check11},
+        {"REPLACE way 2", &f.Command1}, {"REPLACE way 3", &f.Command4}};
+    for (const auto &[name, control] : controls) {
+        SCOPED_TRACE(name);
+        control->SetFocus();
+        gui::Pump();
+        const WindowState before = StateOf(f);
+        gui::TypeText("123f");
+        ExpectSameState(StateOf(f), before);
+        EXPECT_TRUE(control->HasFocus());
+        ExpectNoMessageBox();
+    }
+    // With Alt the same key still works its button.
+    f.Command11.SetFocus();
+    gui::PressKey('2', gui::kAlt);
+    ExpectMessageBox(demo::kDemoTitle, demo::kBoxEmptyText);
+}
+
 // The document box keeps the keys an editor has: Enter breaks the line,
 // Ctrl with a letter edits, Tab and Shift+Tab move on in the tab order,
 // Ctrl+O still opens a file.
