@@ -546,7 +546,7 @@ TEST_F(DemoWindowTest, PlainCharactersOnButtonsAndCheckBoxesWorkNoCommand)
 
 // The document box keeps the keys an editor has: Enter breaks the line,
 // Ctrl with a letter edits, Tab and Shift+Tab move on in the tab order,
-// Ctrl+O still opens a file.
+// Ctrl+Tab types a tab, Ctrl+O still opens a file.
 TEST_F(DemoWindowTest, DocumentBoxKeepsTheEditingKeys)
 {
     Form1 &f = form();
@@ -584,6 +584,8 @@ TEST_F(DemoWindowTest, DocumentBoxKeepsTheEditingKeys)
          },
          "abc\r\ndef", -1, -1, &f.Text1, 0},
         {"tab_moves_on", 2, 0, [] { gui::PressKey(VK_TAB); }, "abc\r\ndef", 2, 0, &f.Command1, 0},
+        {"ctrl_tab_types_a_tab", 2, 0, [] { gui::PressKey(VK_TAB, gui::kCtrl); }, "ab\tc\r\ndef", 3,
+         0, &f.Text1, 0},
         {"shift_tab_moves_back", 2, 0, [] { gui::PressKey(VK_TAB, gui::kShift); }, "abc\r\ndef", 2,
          0, &f.Check11, 0},
         {"ctrl_o_opens_a_file", 2, 0,
