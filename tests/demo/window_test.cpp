@@ -149,6 +149,30 @@ TEST_F(DemoWindowTest, TabKeyFollowsTheTabOrderBothWays)
     }
 }
 
+// Tabbing into the document box keeps its caret and selection: a box that
+// selected all its text there would give the whole document to the next
+// key typed.
+TEST_F(DemoWindowTest, TabbingIntoTheDocumentBoxKeepsItsSelection)
+{
+    Form1 &f = form();
+    f.Text1.SetText("abc\r\ndef");
+    for (const auto &[from, modifiers] :
+         {std::pair<const forms::Control *, unsigned>{&f.Check11, gui::kNoModifier},
+          std::pair<const forms::Control *, unsigned>{&f.Command1, gui::kShift}}) {
+        SCOPED_TRACE(modifiers);
+        f.Text1.Select(1, 2);
+        from->SetFocus();
+        gui::Pump();
+        gui::PressKey(VK_TAB, modifiers);
+        ASSERT_TRUE(f.Text1.HasFocus());
+        EXPECT_EQ(f.Text1.SelStart(), 1);
+        EXPECT_EQ(f.Text1.SelLength(), 2);
+        gui::TypeText("x");
+        EXPECT_EQ(f.Text1.Text(), "ax\r\ndef");
+        f.Text1.SetText("abc\r\ndef");
+    }
+}
+
 TEST_F(DemoWindowTest, MenusHaveTheirCaptionsAccessKeysAndShortcut)
 {
     HMENU bar = GetMenu(form().hWnd());
