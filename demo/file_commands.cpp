@@ -48,11 +48,17 @@ bool Form1::LoadTextFile(const std::string &name)
     }
     Text1.SetText(loaded.document);
     SetCaption(name);
-    // Otherwise the status line stays as it was.
-    if (loaded.lacking != 0)
-        Text2.SetText(
-            demo::LackingCharactersText(loaded.lacking, std::string(code_page.default_char.bytes,
-                                                                    code_page.default_char.size)));
+    // Otherwise the status line stays as it was, unless it still shows the
+    // count of the file before, which this one would seem to have.
+    if (loaded.lacking != 0) {
+        lacking_status_ = demo::LackingCharactersText(
+            loaded.lacking, std::string(code_page.default_char.bytes, code_page.default_char.size));
+        Text2.SetText(lacking_status_);
+    } else if (!lacking_status_.empty()) {
+        if (Text2.Text() == lacking_status_)
+            Text2.SetText("");
+        lacking_status_.clear();
+    }
     return true;
 }
 

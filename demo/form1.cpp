@@ -214,11 +214,25 @@ LRESULT Form1::Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lp
     case WM_GETDLGCODE: {
         // A multi-line edit claims every key, Tab included; hand Tab and
         // Shift+Tab to the dialog manager so the tab order passes through.
-        const LRESULT code = DefControlProc(control, message, wparam, lparam);
+        // Without "has set-selection" the dialog manager, tabbing in, leaves
+        // the caret and selection as they were instead of selecting the
+        // whole document for the next key to replace.
+        const LRESULT code = DefControlProc(control, message, wparam, lparam) &
+                             ~static_cast<LRESULT>(DLGC_HASSETSEL);
         if (!AsksAboutKeyDown(lparam, VK_TAB) || GetKeyState(VK_CONTROL) < 0)
             return code;
         return code & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
     }
+    case WM_KEYDOWN:
+        // Ctrl+Tab, kept above, types the tab, as an undoable edit.  Neither
+        // the key (layouts give it no character with Ctrl held) nor a tab
+        // character would: an edit box that has met the dialog manager
+        // refuses tab characters.
+        if (wparam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+            DefControlProc(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("\t"));
+            return 0;
+        }
+        return DefControlProc(control, message, wparam, lparam);
     case WM_KEYUP:
     case WM_SYSKEYUP: {
         LRESULT result = DefControlProc(control, message, wparam, lparam);

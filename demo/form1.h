@@ -99,5 +99,8 @@ private:
     forms::GdiObject<HFONT> status_font_;
     forms::GdiObject<HFONT> logo_font_;
     forms::GdiObject<HBRUSH> status_brush_;
+    // The count of lacking characters the last load wrote into the status
+    // line; empty when that load had none.
+    std::string lacking_status_;
     bool keyboard_click_ = false;  // Command4 is being clicked by BM_CLICK, not the mouse
 };

@@ -395,6 +395,11 @@ bool FormBase::PreTranslateMessage(MSG &msg)
         SendMessageA(msg.hwnd, BM_CLICK, 0, 0);
         return true;
     }
+    // On a form an access key needs Alt (WM_SYSCHAR); the dialog manager
+    // would take a plain letter or digit typed on a button for one and work
+    // that control.  The character goes to the focused control as it is.
+    if (msg.message == WM_CHAR)
+        return false;
     return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
 

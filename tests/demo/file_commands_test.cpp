@@ -143,6 +143,39 @@ const EncodedCase kEncodedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Encodings, LoadEncodedFile, ::testing::ValuesIn(kEncodedCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// The count of lacking characters belongs to the file that had them: a
+// clean file loaded after it takes the count away, unless something else
+// has written the status line since.
+TEST_F(DemoWindowTest, CleanLoadTakesAwayTheCountOfTheFileBefore)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the system code page is " << GetACP() << ", not 1252";
+    Form1 &f = form();
+    const std::string lacking = gui::WriteTempFile("lacking.txt", "\xE4\xB8\xAD\n");
+    const std::string clean = gui::WriteTempFile("clean.txt", "plain\n");
+    const struct {
+        const char *name;
+        const char *written_between;  // nullptr: nothing
+        const char *status;
+    } cases[] = {
+        {"count_taken_away", nullptr, ""},
+        {"other_status_kept", "READY", "READY"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerNextOpenDialog(lacking);
+        gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
+        EXPECT_EQ(f.Text2.Text(), "1 character the code page lacks became ?");
+        if (c.written_between != nullptr)
+            f.Text2.SetText(c.written_between);
+        AnswerNextOpenDialog(clean);
+        gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
+        EXPECT_EQ(f.Text1.Text(), "plain\r\n");
+        EXPECT_EQ(f.Text2.Text(), c.status);
+        ExpectNoMessageBox();
+    }
+}
+
 // The loader ends lines with the form's line break, which start-up builds.
 TEST_F(DemoWindowTest, LoadEndsLinesWithTheFormsLineBreak)
 {

@@ -149,6 +149,30 @@ TEST_F(DemoWindowTest, TabKeyFollowsTheTabOrderBothWays)
     }
 }
 
+// Tabbing into the document box keeps its caret and selection: a box that
+// selected all its text there would give the whole document to the next
+// key typed.
+TEST_F(DemoWindowTest, TabbingIntoTheDocumentBoxKeepsItsSelection)
+{
+    Form1 &f = form();
+    f.Text1.SetText("abc\r\ndef");
+    for (const auto &[from, modifiers] :
+         {std::pair<const forms::Control *, unsigned>{&f.Check11, gui::kNoModifier},
+          std::pair<const forms::Control *, unsigned>{&f.Command1, gui::kShift}}) {
+        SCOPED_TRACE(modifiers);
+        f.Text1.Select(1, 2);
+        from->SetFocus();
+        gui::Pump();
+        gui::PressKey(VK_TAB, modifiers);
+        ASSERT_TRUE(f.Text1.HasFocus());
+        EXPECT_EQ(f.Text1.SelStart(), 1);
+        EXPECT_EQ(f.Text1.SelLength(), 2);
+        gui::TypeText("x");
+        EXPECT_EQ(f.Text1.Text(), "ax\r\ndef");
+        f.Text1.SetText("abc\r\ndef");
+    }
+}
+
 TEST_F(DemoWindowTest, MenusHaveTheirCaptionsAccessKeysAndShortcut)
 {
     HMENU bar = GetMenu(form().hWnd());
@@ -517,9 +541,36 @@ TEST_F(DemoWindowTest, EscapeAndEnterLeaveTheWindowAsItWas)
     }
 }
 
+// Access keys need Alt: a letter or digit typed while a button or a check
+// box has the focus works no command.  The keyword and replacement boxes
+// are empty, so any command that ran would show its refusal.
+TEST_F(DemoWindowTest, PlainCharactersOnButtonsAndCheckBoxesWorkNoCommand)
+{
+    Form1 &f = form();
+    f.Text1.SetText("1 2 3 f");
+    const std::pair<const char *, const forms::Control *> controls[] = {
+        {"FIND", &f.Command10},         {"REPLACE way 1", &f.Command11},
+        {"Case sensitive", &f.Check10}, {"Replace ALL", &f.Check11},
+        {"REPLACE way 2", &f.Command1}, {"REPLACE way 3", &f.Command4}};
+    for (const auto &[name, control] : controls) {
+        SCOPED_TRACE(name);
+        control->SetFocus();
+        gui::Pump();
+        const WindowState before = StateOf(f);
+        gui::TypeText("123f");
+        ExpectSameState(StateOf(f), before);
+        EXPECT_TRUE(control->HasFocus());
+        ExpectNoMessageBox();
+    }
+    // With Alt the same key still works its button.
+    f.Command11.SetFocus();
+    gui::PressKey('2', gui::kAlt);
+    ExpectMessageBox(demo::kDemoTitle, demo::kBoxEmptyText);
+}
+
 // The document box keeps the keys an editor has: Enter breaks the line,
 // Ctrl with a letter edits, Tab and Shift+Tab move on in the tab order,
-// Ctrl+O still opens a file.
+// Ctrl+Tab types a tab, Ctrl+O still opens a file.
 TEST_F(DemoWindowTest, DocumentBoxKeepsTheEditingKeys)
 {
     Form1 &f = form();
@@ -557,6 +608,8 @@ TEST_F(DemoWindowTest, DocumentBoxKeepsTheEditingKeys)
          },
          "abc\r\ndef", -1, -1, &f.Text1, 0},
         {"tab_moves_on", 2, 0, [] { gui::PressKey(VK_TAB); }, "abc\r\ndef", 2, 0, &f.Command1, 0},
+        {"ctrl_tab_types_a_tab", 2, 0, [] { gui::PressKey(VK_TAB, gui::kCtrl); }, "ab\tc\r\ndef", 3,
+         0, &f.Text1, 0},
         {"shift_tab_moves_back", 2, 0, [] { gui::PressKey(VK_TAB, gui::kShift); }, "abc\r\ndef", 2,
          0, &f.Check11, 0},
         {"ctrl_o_opens_a_file", 2, 0,
