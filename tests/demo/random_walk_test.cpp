@@ -7,12 +7,16 @@
 // must be answered within a few seconds, and the process must live.
 //
 //   demo_random_walk <tarnwick32.exe> [--seed N] [--actions N] [--seconds N]
-//                    [--episode N]
+//                    [--episode N] [--verbose 1] [--way1-room-after 1]
 // Without --seed the seed comes from the date; --seconds (or the
 // environment's TARNWICK_WALK_SECONDS) runs until the time is up instead of
-// for a number of actions.  Each episode starts the program afresh; on a
-// divergence the walk prints the seeds and the shortest action sequence it
-// can find that still shows one, and exits non-zero.
+// for a number of actions (300 by default).  Each episode (--episode
+// actions, 100 by default) starts the program afresh.  On a divergence the
+// walk prints the seeds and the shortest action sequence it can find that
+// still shows one; a timed walk then goes on with the next episode.  It
+// exits non-zero after any divergence.  --verbose prints every action with
+// what it should show; --way1-room-after judges Replace way 1's room by the
+// rule of builds before its fix (walk::Model::way1_room_after).
 #include "rng.h"
 #include "walk_model.h"
 
@@ -39,8 +43,10 @@ using walk::Focus;
 using walk::View;
 using Clock = std::chrono::steady_clock;
 
-constexpr UINT kAnswerMs = 5000;     // every message the program must answer within
-constexpr int kSettleSeconds = 120;  // the longest one action may keep it busy
+constexpr UINT kAnswerMs = 5000;  // every message the program must answer within
+// The longest one action may keep it busy while it answers: a way 1 run
+// that uses up the room on a long line takes a minute or two.
+constexpr int kSettleSeconds = 600;
 constexpr int kFileNameCombo = 0x047c, kFileNameEdit = 0x0480;
 
 // Why a run stopped short: a divergence, a hang or a lost process.
@@ -321,6 +327,7 @@ public:
         const double twips_per_pixel = 1440.0 / Dpi();
         way3_width_px_ = r.right - r.left;
         walk::Model model(files_, way3_width_px_ * twips_per_pixel, twips_per_pixel);
+        model.way1_room_after = way1_room_after_;
         if (auto f = Compare(program, model.Shown(), 0, "start"))
             return f;
         for (size_t step = 0;; ++step) {
@@ -333,7 +340,9 @@ public:
             const std::string trouble = Play(program, *action);
             if (!trouble.empty())
                 return Failure{played.size() - 1, trouble};
+            const std::string way3_before = model.Shown().way3_caption;
             model.Apply(*action);
+            Tally(*action, way3_before, model.Shown());
             if (verbose_)
                 std::printf("%4zu %s\n%s", played.size(), walk::Describe(*action).c_str(),
                             Summary(model.Shown()).c_str());
@@ -346,7 +355,32 @@ public:
     }
 
     int Way3WidthPx() const { return way3_width_px_; }
-    bool verbose_ = false;  // prints every action and what it should show
+
+    // How often each kind of action and outcome came up, for the summary.
+    std::map<std::string, long long> tally_;
+    void Tally(const Action &a, const std::string &way3_before, const View &after)
+    {
+        static const char *const kinds[] = {
+            "type",  "key",          "click document", "keyword", "replacement",
+            "case",  "all",          "FIND",           "way 1",   "way 2",
+            "way 3", "way 3 by key", "open file",      "About",   "logo"};
+        ++tally_[kinds[a.kind]];
+        for (const walk::Box &b : after.boxes)
+            ++tally_["box: " + b.text.substr(0, b.text.find('\r'))];
+        if (a.kind == Action::kWay3 || a.kind == Action::kWay3Key) {
+            if (way3_before == "YES    |     NO" && after.way3_caption == "REPLACE next")
+                ++tally_["way 3 answered"];
+            if (after.way3_caption == "YES    |     NO")
+                ++tally_["way 3 match"];
+        }
+        if (after.status.rfind("There were", 0) == 0 &&
+            (a.kind == Action::kWay1 || a.kind == Action::kWay2))
+            ++tally_[a.kind == Action::kWay1 ? "way 1 all runs" : "way 2 all runs"];
+        if (a.kind == Action::kFind && after.find_caption == "FIND next...")
+            ++tally_["FIND match"];
+    }
+    bool verbose_ = false;          // prints every action and what it should show
+    bool way1_room_after_ = false;  // see walk::Model::way1_room_after
 
     static std::string Summary(const View &v)
     {
@@ -503,10 +537,13 @@ private:
             View now = program.Read();
             if (program.Silent())
                 continue;
-            if (last && *last == now)
+            if (last && *last == now) {
                 ++stable;
-            else
+            } else {
                 stable = 0;
+                if (last)
+                    Sleep(10);  // still at work: leave it the time
+            }
             last = std::move(now);
         }
         last->boxes = std::move(boxes);
@@ -541,15 +578,17 @@ public:
             Action::Kind kind;
             int weight;
         } table[] = {
-            {Action::kTypeDocument, length > 300 ? 4 : 14},
+            {Action::kTypeDocument, length > 300  ? 4
+                                    : length < 10 ? 24
+                                                  : 14},
             {Action::kDocumentKey, 6},
             {Action::kClickDocument, 8},
-            {Action::kEditKeyword, 10},
-            {Action::kEditReplacement, 8},
+            {Action::kEditKeyword, v.keyword.empty() ? 30 : 8},
+            {Action::kEditReplacement, v.replacement.empty() ? 30 : 6},
             {Action::kToggleCase, 4},
             {Action::kToggleAll, 4},
             {Action::kFind, 12},
-            {Action::kWay1, 8},
+            {Action::kWay1, Regrows(v) ? 1 : 8},
             {Action::kWay2, 8},
             {Action::kWay3, 12},
             {Action::kWay3Key, 2},
@@ -592,11 +631,13 @@ public:
         case Action::kEditReplacement: {
             const std::string &box = a.kind == Action::kEditKeyword ? v.keyword : v.replacement;
             const int n = static_cast<int>(box.size());
-            a.number = rng_.chance(60) ? n : rng_.in(0, std::min(n + 1, 5));
+            // Mostly short, so that matches are dense; now and then empty or
+            // five long.
+            static const int lengths[] = {0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 5};
+            const int target = lengths[rng_.in(0, static_cast<int>(std::size(lengths)) - 1)];
+            a.number = rng_.chance(70) ? n : rng_.in(0, std::min(n + 1, 5));
             const int keep = std::max(0, n - a.number);
-            a.text = rng_.bytes(static_cast<size_t>(rng_.in(0, std::max(0, 5 - keep))), words);
-            if (rng_.chance(10))
-                a.text.clear();
+            a.text = rng_.bytes(static_cast<size_t>(std::max(0, target - keep)), words);
             break;
         }
         case Action::kWay3: {
@@ -612,6 +653,22 @@ public:
     }
 
 private:
+    // Whether a way 1 replace-all run would find the keyword again in each
+    // replacement: such a run goes on until the room is used up, thousands
+    // of passes that each redraw the document box, which takes a minute.
+    static bool Regrows(const View &v)
+    {
+        if (v.replace_all != 1 || v.keyword.empty())
+            return false;
+        std::string keyword = v.keyword, replacement = v.replacement;
+        if (v.case_sensitive == 0) {
+            CharLowerBuffA(&keyword[0], static_cast<DWORD>(keyword.size()));
+            if (!replacement.empty())
+                CharLowerBuffA(&replacement[0], static_cast<DWORD>(replacement.size()));
+        }
+        return replacement.find(keyword, 1) != std::string::npos;
+    }
+
     Rng rng_;
     int way3_width_px_;
     size_t files_;
@@ -730,7 +787,7 @@ int main(int argc, char **argv)
     uint64_t seed = 0;
     bool seeded = false;
     long long actions = 0, seconds = 0, episode = 100;
-    bool verbose = false;
+    bool verbose = false, way1_room_after = false;
     if (const char *s = std::getenv("TARNWICK_WALK_SECONDS"))
         seconds = std::atoll(s);
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -743,6 +800,8 @@ int main(int argc, char **argv)
             actions = value;
         } else if (flag == "--seconds") {
             seconds = value;
+        } else if (flag == "--way1-room-after") {
+            way1_room_after = value != 0;
         } else if (flag == "--verbose") {
             verbose = value != 0;
         } else if (flag == "--episode") {
@@ -762,6 +821,7 @@ int main(int argc, char **argv)
     std::vector<walk::PreparedFile> files = PrepareFiles();
     Walk walk(exe, files);
     walk.verbose_ = verbose;
+    walk.way1_room_after_ = way1_room_after;
     Rng episodes(seed);
     const auto begin = Clock::now();
     long long played_total = 0, episode_count = 0, divergences = 0;
@@ -811,6 +871,8 @@ int main(int argc, char **argv)
     std::printf("random walk: seed %llu, %lld actions in %lld episodes, %.0f s, %lld divergences\n",
                 static_cast<unsigned long long>(seed), played_total, episode_count, wall,
                 divergences);
+    for (const auto &[what, count] : walk.tally_)
+        std::printf("  %-50s %lld\n", what.c_str(), count);
     RemoveFiles(files);
     return divergences == 0 ? 0 : 1;
 }

@@ -344,7 +344,7 @@ void Model::Way1()
         if (selected == 0)
             break;
         const long long growth = static_cast<long long>(replacement.size()) - selected;
-        if (grown + growth > kGrowthRoom) {
+        if (!way1_room_after && grown + growth > kGrowthRoom) {
             out_of_room = true;
             break;
         }
@@ -354,6 +354,10 @@ void Model::Way1()
         GiveFocus(Focus::Text1);
         if (view_.find_caption == kFinish)
             break;
+        if (way1_room_after && grown >= kGrowthRoom) {
+            out_of_room = true;
+            break;
+        }
     }
     view_.status = ChangesText(count);
     if (out_of_room)

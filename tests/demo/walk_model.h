@@ -106,6 +106,11 @@ public:
     void Apply(const Action &action);
     const View &Shown() const { return view_; }
 
+    // Replace way 1's room as programs before the fix of that rule kept it:
+    // tested after each replacement, a run stopping once its growth reached
+    // the room.  Set for walks against such a build.
+    bool way1_room_after = false;
+
     // Caret positions a click can land on: not between CR and LF.
     bool IsCaretPosition(int position) const;
 
