@@ -8,6 +8,7 @@
 //
 //   demo_random_walk <tarnwick32.exe> [--seed N] [--actions N] [--seconds N]
 //                    [--episode N] [--verbose 1] [--way1-room-after 1]
+//                    [--way1-regrow 0]
 // Without --seed the seed comes from the date; --seconds (or the
 // environment's TARNWICK_WALK_SECONDS) runs until the time is up instead of
 // for a number of actions (300 by default).  Each episode (--episode
@@ -16,7 +17,10 @@
 // still shows one; a timed walk then goes on with the next episode.  It
 // exits non-zero after any divergence.  --verbose prints every action with
 // what it should show; --way1-room-after judges Replace way 1's room by the
-// rule of builds before its fix (walk::Model::way1_room_after).
+// rule of builds before its fix (walk::Model::way1_room_after);
+// --way1-regrow 0 leaves out the way 1 replace-all runs that find the
+// keyword again in every replacement (the runs that use up the room, a
+// minute each), so that a short walk stays short.
 #include "rng.h"
 #include "walk_model.h"
 
@@ -211,6 +215,31 @@ public:
         return Focus::Other;
     }
 
+    // Whether the main window is the active one.
+    bool Active() const
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread_, &info) && info.hwndActive == main_;
+    }
+
+    // Which window has the focus, for a report.
+    std::string FocusDetail()
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(thread_, &info))
+            return "no thread information (error " + std::to_string(GetLastError()) + ")";
+        if (info.hwndFocus == nullptr)
+            return std::string("no window; active window ") +
+                   (info.hwndActive == main_     ? "the main window"
+                    : info.hwndActive == nullptr ? "none"
+                                                 : "another");
+        char name[64] = {};
+        GetClassNameA(info.hwndFocus, name, sizeof name);
+        return std::string("a window of class ") + name + " \"" + Text(info.hwndFocus) + "\"";
+    }
+
     // What the window shows now (without the boxes).
     View Read()
     {
@@ -270,6 +299,12 @@ private:
 // Input as a user's actions cause it, posted to the control they go to.
 void PostClick(HWND w, int x, int y)
 {
+    // The pointer goes there too: a capture the control takes on the press
+    // grabs the display's pointer, and the display must see it over the
+    // window, or it moves the focus away from it.
+    POINT screen{x, y};
+    ClientToScreen(w, &screen);
+    SetCursorPos(screen.x, screen.y);
     PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
@@ -358,6 +393,7 @@ public:
 
     // How often each kind of action and outcome came up, for the summary.
     std::map<std::string, long long> tally_;
+    long long reactivated_ = 0;  // times the window was found inactive and activated again
     void Tally(const Action &a, const std::string &way3_before, const View &after)
     {
         static const char *const kinds[] = {
@@ -404,6 +440,9 @@ private:
     // it lies comes from the box (the font is not the model's business).
     bool Playable(Program &program, const walk::Model &model, Action &action)
     {
+        // The space bar works the button that has the focus.
+        if (action.kind == Action::kWay3Key)
+            return model.Shown().focus == Focus::Command4;
         if (action.kind != Action::kClickDocument)
             return true;
         if (!model.IsCaretPosition(action.number))
@@ -486,6 +525,7 @@ private:
                 program.Ask(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
                 PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+                dialog_played_ = true;
                 while (IsWindow(dialog) && Clock::now() < deadline)
                     Sleep(5);
                 return IsWindow(dialog) ? "the open dialog stayed open after its answer" : "";
@@ -504,7 +544,13 @@ private:
         const auto deadline = Clock::now() + std::chrono::seconds(kSettleSeconds);
         std::optional<View> last;
         int stable = 0;
-        while (stable < 2) {
+        // After a dialog has gone, the window gets the focus back through
+        // the display's focus events, which come in their own time.
+        bool had_dialog = dialog_played_;
+        dialog_played_ = false;
+        const auto kAfterDialog = std::chrono::milliseconds(300);
+        auto changed = Clock::now();
+        while (stable < 2 || (had_dialog && Clock::now() - changed < kAfterDialog)) {
             if (!program.Alive())
                 return Failure{step, "the program ended after: " + what};
             if (!program.Sync() || program.Silent())
@@ -528,19 +574,35 @@ private:
                              reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
             }
             if (dialog) {
+                had_dialog = true;
                 stable = 0;
                 last.reset();
                 Sleep(2);
                 continue;
             }
             handled_.clear();
+            if (!program.Active()) {
+                // On a display without a window manager, Wine now and then
+                // leaves the window inactive when a dialog has gone (more
+                // so under load): a user would click it again.  Its focus
+                // comes back with it, as after any switch of windows.
+                SetForegroundWindow(program.Main());
+                ++reactivated_;
+                stable = 0;
+                last.reset();
+                Sleep(20);
+                continue;
+            }
             View now = program.Read();
             if (program.Silent())
                 continue;
             if (last && *last == now) {
                 ++stable;
+                if (had_dialog)
+                    Sleep(10);
             } else {
                 stable = 0;
+                changed = Clock::now();
                 if (last)
                     Sleep(10);  // still at work: leave it the time
             }
@@ -548,8 +610,16 @@ private:
         }
         last->boxes = std::move(boxes);
         const std::string diff = walk::Differences(expected, *last);
-        if (!diff.empty())
-            return Failure{step, "after " + what + " (expected | shown):\n" + diff};
+        if (!diff.empty()) {
+            std::string why = "after " + what + " (expected | shown):\n" + diff;
+            if (last->focus != expected.focus) {
+                // Whether the focus was only late: where it is a second on.
+                Sleep(1000);
+                why += "  (focus: " + program.FocusDetail() +
+                       ", and a second later: " + walk::FocusName(program.FocusNow()) + ")\n";
+            }
+            return Failure{step, why};
+        }
         return std::nullopt;
     }
 
@@ -558,13 +628,14 @@ private:
     int way3_width_px_ = 113;
     POINT click_point_{};
     std::set<HWND> handled_;
+    bool dialog_played_ = false;  // the action answered the open dialog
 };
 
 // Random actions over small alphabets, so that matches are dense.
 class Generator {
 public:
-    Generator(uint64_t seed, int way3_width_px, size_t files)
-        : rng_(seed), way3_width_px_(way3_width_px), files_(files)
+    Generator(uint64_t seed, int way3_width_px, size_t files, bool regrow)
+        : rng_(seed), way3_width_px_(way3_width_px), files_(files), regrow_(regrow)
     {
         static const char *const alphabets[] = {"ab", "aA b\r", "ab\r", "aab ", "aAbB"};
         alphabet_ = alphabets[rng_.in(0, 4)];
@@ -588,10 +659,12 @@ public:
             {Action::kToggleCase, 4},
             {Action::kToggleAll, 4},
             {Action::kFind, 12},
-            {Action::kWay1, Regrows(v) ? 1 : 8},
+            {Action::kWay1, !Regrows(v) ? 8
+                            : regrow_   ? 1
+                                        : 0},
             {Action::kWay2, 8},
             {Action::kWay3, 12},
-            {Action::kWay3Key, 2},
+            {Action::kWay3Key, v.focus == Focus::Command4 ? 10 : 0},
             {Action::kOpenFile, length > 300 ? 6 : 2},
             {Action::kAbout, 1},
             {Action::kAboutLogo, 1},
@@ -672,6 +745,7 @@ private:
     Rng rng_;
     int way3_width_px_;
     size_t files_;
+    bool regrow_;  // way 1 replace-all runs whose replacement holds the keyword again
     std::string alphabet_;
 };
 
@@ -681,8 +755,26 @@ void PrintSequence(const std::vector<Action> &actions)
         std::printf("  %3zu. %s\n", i + 1, walk::Describe(actions[i]).c_str());
 }
 
-// The shortest sequence found that still fails: delta debugging over the
-// played actions, each try a fresh program.
+// What kind of failure a report tells: the parts of the window that
+// differed, or the first words of any other trouble.  Shrinking keeps to
+// one kind, so that it does not wander off to another fault.
+std::string Signature(const std::string &why)
+{
+    const size_t first_line = why.find('\n');
+    if (first_line == std::string::npos)
+        return why.substr(0, why.find(" after"));
+    std::string fields;
+    for (size_t at = first_line + 1; at < why.size();) {
+        const size_t end = std::min(why.find('\n', at), why.size());
+        const std::string line = why.substr(at, end - at);
+        fields += line.substr(0, line.find(':')) + ";";
+        at = end + 1;
+    }
+    return fields;
+}
+
+// The shortest sequence found that still fails in the same way: delta
+// debugging over the played actions, each try a fresh program.
 std::vector<Action> Shrink(Walk &walk, std::vector<Action> failing, std::string &why)
 {
     const auto deadline = Clock::now() + std::chrono::minutes(5);
@@ -695,7 +787,7 @@ std::vector<Action> Shrink(Walk &walk, std::vector<Action> failing, std::string 
                 return std::nullopt;
             },
             played);
-        if (!f)
+        if (!f || Signature(f->why) != Signature(why))
             return false;
         reason = f->why;
         return true;
@@ -787,7 +879,7 @@ int main(int argc, char **argv)
     uint64_t seed = 0;
     bool seeded = false;
     long long actions = 0, seconds = 0, episode = 100;
-    bool verbose = false, way1_room_after = false;
+    bool verbose = false, way1_room_after = false, regrow = true;
     if (const char *s = std::getenv("TARNWICK_WALK_SECONDS"))
         seconds = std::atoll(s);
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -802,6 +894,8 @@ int main(int argc, char **argv)
             seconds = value;
         } else if (flag == "--way1-room-after") {
             way1_room_after = value != 0;
+        } else if (flag == "--way1-regrow") {
+            regrow = value != 0;
         } else if (flag == "--verbose") {
             verbose = value != 0;
         } else if (flag == "--episode") {
@@ -842,7 +936,7 @@ int main(int argc, char **argv)
         auto failure = walk.Run(
             [&](const walk::Model &model, size_t i) -> std::optional<Action> {
                 if (!generator)
-                    generator.emplace(episode_seed, walk.Way3WidthPx(), files.size());
+                    generator.emplace(episode_seed, walk.Way3WidthPx(), files.size(), regrow);
                 if (static_cast<long long>(i) >= length)
                     return std::nullopt;
                 return generator->Next(model);
@@ -871,6 +965,7 @@ int main(int argc, char **argv)
     std::printf("random walk: seed %llu, %lld actions in %lld episodes, %.0f s, %lld divergences\n",
                 static_cast<unsigned long long>(seed), played_total, episode_count, wall,
                 divergences);
+    std::printf("  %-50s %lld\n", "(window found inactive, activated again)", walk.reactivated_);
     for (const auto &[what, count] : walk.tally_)
         std::printf("  %-50s %lld\n", what.c_str(), count);
     RemoveFiles(files);
