@@ -41,17 +41,18 @@ LoadedDocument DocumentFromFile(std::string_view bytes, std::string_view line_br
     LoadedDocument loaded;
     const DetectedEncoding detected = DetectEncoding(bytes);
     loaded.encoding = detected.encoding;
+    // In the system code page the bytes are the text: no copy of them.
+    std::string_view text = bytes;
+    CodePageText converted;
     if (detected.encoding == FileEncoding::kCodePage) {
-        // The bytes are the text: no copy of them.
         loaded.nul_at = bytes.find('\0');
-        if (loaded.nul_at == std::string::npos)
-            loaded.document = DocumentFromFileBytes(bytes, line_break);
-        return loaded;
+    } else {
+        converted = ToCodePage(bytes, detected, code_page);
+        loaded.lacking = converted.lacking;
+        loaded.nul_at = converted.nul_at;
+        text = converted.text;
     }
-    CodePageText text = ToCodePage(bytes, detected, code_page);
-    loaded.lacking = text.lacking;
-    loaded.nul_at = text.nul_at;
     if (loaded.nul_at == std::string::npos)
-        loaded.document = DocumentFromFileBytes(text.text, line_break);
+        loaded.document = DocumentFromFileBytes(text, line_break);
     return loaded;
 }
