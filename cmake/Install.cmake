@@ -36,10 +36,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/library/tarnwick32.h DESTINATION include)
 # symbol; the one made from the import .def file is what callers link.
 install(FILES ${PROJECT_BINARY_DIR}/library/tarnwick32.lib DESTINATION lib)
 install(FILES ${x64_dir}/library/tarnwick32.lib DESTINATION lib/x64)
+# The CMake package: find_package(tarnwick32) from the unpacked folder.  The
+# config picks the consumer's bitness, so the version check must not.
+include(CMakePackageConfigHelpers)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/tarnwick32-config-version.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${PROJECT_SOURCE_DIR}/package/tarnwick32-config.cmake
+              ${PROJECT_BINARY_DIR}/tarnwick32-config-version.cmake
+        DESTINATION lib/cmake/tarnwick32)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tarnwick32)
 # Named for what it holds: the version, and programs for both bitnesses.
 set(CPACK_PACKAGE_FILE_NAME tarnwick32-${PROJECT_VERSION}-windows-x86-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# SHA256SUMS beside the ZIP, for it and for every file in it.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageChecksums.cmake)
 include(CPack)

@@ -1,13 +1,17 @@
 #!/bin/sh
 # The ZIP a user downloads, made by cpack from the build tree: named for its
-# version and both bitnesses, holding the README, the licence and the
-# changelog beside readmeq7.txt; its binaries are those the tests ran,
-# stripped (no debug sections, no symbol table) and linked by name and
-# checksum to the debug files left in the build tree; the DLLs import
-# nothing.
-#   package_test.sh <cpack> <llvm-readobj> <llvm-objdump> <build tree> <scratch dir> <version>
+# version and both bitnesses, with SHA256SUMS beside it for it and for every
+# file in it, holding the README, the licence and the changelog beside
+# readmeq7.txt, and a CMake package that names no path of this machine; its
+# binaries are those the tests ran, stripped (no debug sections, no symbol
+# table) and linked by name and checksum to the debug files left in the
+# build tree, with the header flags that security scanners check; the DLLs
+# import nothing.  The ZIP stays unpacked in the scratch dir for the
+# consumer test.
+#   package_test.sh <cpack> <llvm-readobj> <llvm-objdump> <build tree> <source dir>
+#                   <scratch dir> <version>
 set -eu
-cpack=$1 readobj=$2 objdump=$3 build=$4 scratch=$5 version=$6
+cpack=$1 readobj=$2 objdump=$3 build=$4 source=$5 scratch=$6 version=$7
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -26,6 +30,27 @@ for file in README.md LICENSE CHANGELOG.md readmeq7.txt install-dll.cmd uninstal
     [ -f "$root/$file" ] || fail "the ZIP has no $file"
 done
 grep -q "^MIT License" "$root/LICENSE" || fail "LICENSE is not the MIT licence"
+
+# SHA256SUMS: the ZIP first, then every file the ZIP holds, each by its path
+# from the folder the ZIP lies in; all of them right.
+sums=$scratch/SHA256SUMS
+[ -f "$sums" ] || fail "no SHA256SUMS beside the ZIP"
+[ "$(head -n 1 "$sums" | cut -c 67-)" = "$name.zip" ] || fail "SHA256SUMS does not begin with the ZIP"
+listed=$(tail -n +2 "$sums" | cut -c 67- | sort)
+held=$(cd "$scratch" && find "$name" -type f | sort)
+[ "$listed" = "$held" ] || {
+    printf '%s\n' "$listed" >"$scratch/listed"
+    printf '%s\n' "$held" | diff "$scratch/listed" - || true
+    fail "SHA256SUMS does not list exactly the files the ZIP holds"
+}
+(cd "$scratch" && sha256sum --strict --quiet -c SHA256SUMS) || fail "a checksum in SHA256SUMS is wrong"
+
+# The CMake package finds its files from where it lies.
+for file in tarnwick32-config.cmake tarnwick32-config-version.cmake; do
+    config=$root/lib/cmake/tarnwick32/$file
+    [ -f "$config" ] || fail "the ZIP has no lib/cmake/tarnwick32/$file"
+    ! grep -qF -e "$build" -e "$source" "$config" || fail "$file names a path of this machine"
+done
 grep -q "^## $version" "$root/CHANGELOG.md" || fail "CHANGELOG.md has no entry for $version"
 
 # Each shipped binary against the one the tests ran, in the build tree.
@@ -43,6 +68,20 @@ check_binary() {
 check_binary bin/tarnwick32.exe demo/tarnwick32.exe
 check_binary bin/tarnwick32.dll library/tarnwick32.dll
 check_binary bin/x64/tarnwick32.dll x64/library/tarnwick32.dll
+# What scanners look for in the optional header: a randomised base and
+# non-executable data everywhere, addresses above 4 GB in the x64 DLL, and
+# the x86 DLL's word that it has no exception handlers (it must not touch
+# the handler chain at fs:0 then).
+check_flags() {
+    found=$("$readobj" --file-headers "$root/$1" | sed -n 's/^ *IMAGE_DLL_CHARACTERISTICS_\([A-Z_]*\) .*/\1/p' \
+            | sort | tr '\n' ' ')
+    [ "$found" = "$2 " ] || fail "$1: DllCharacteristics $found, not $2"
+}
+check_flags bin/tarnwick32.exe "DYNAMIC_BASE NX_COMPAT"
+check_flags bin/tarnwick32.dll "DYNAMIC_BASE NO_SEH NX_COMPAT"
+check_flags bin/x64/tarnwick32.dll "DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT"
+! "$objdump" -d "$root/bin/tarnwick32.dll" | grep -q '%fs:' || fail "bin/tarnwick32.dll uses fs: and says NO_SEH"
+
 for dll in bin/tarnwick32.dll bin/x64/tarnwick32.dll; do
     ! "$readobj" --coff-imports "$root/$dll" | grep -q 'Name:' || fail "$dll imports a DLL"
 done
