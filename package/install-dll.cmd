@@ -6,8 +6,9 @@ rem System32.  "install-dll.cmd /remove" (what uninstall-dll.cmd runs) takes
 rem them out again.  Changing the system folders needs administrator rights.
 rem   /quiet  for scripts: no key to press at the end, and only a failure is
 rem           reported (on stderr).
-rem Exit code: 0 done, 1 not done (files missing from the package, or no
-rem rights to change the system folders), 2 an unknown switch.
+rem Exit code: 0 done, 1 not done (files missing from the package, no rights
+rem to change the system folders, or a DLL in use by a running program),
+rem 2 an unknown switch.
 setlocal
 set "package=%~dp0"
 set "action=install"
@@ -48,6 +49,7 @@ if defined PROCESSOR_ARCHITEW6432 (
 )
 
 set "failed="
+set "in_use="
 set "incomplete="
 call :%action% "%package%bin\tarnwick32.dll" "%dir32%" 32-bit "%dir32%"
 if defined dir64 (
@@ -65,6 +67,12 @@ if defined incomplete (
     echo Not done: changing the system folders needs administrator rights.>&2
     echo Run it again as administrator: right-click it, "Run as administrator";>&2
     echo and close the programs that use tarnwick32.dll.>&2
+    set "status=1"
+) else if defined in_use (
+    echo.>&2
+    echo Not done: a program is using tarnwick32.dll, and Windows does not let a>&2
+    echo DLL in use be replaced or removed. Close the programs that use it, then>&2
+    echo run this again.>&2
     set "status=1"
 )
 if defined from_explorer pause
@@ -95,7 +103,7 @@ set incomplete=1
 goto :eof
 :copy_failed
 echo Could not copy the %~3 tarnwick32.dll to %~4.>&2
-set failed=1
+call :why_failed "%~2"
 goto :eof
 
 rem :remove <package file> <system folder> <bitness> <folder as shown>
@@ -110,5 +118,19 @@ call :say No %~3 tarnwick32.dll in %~4: nothing to remove.
 goto :eof
 :remove_failed
 echo Could not remove the %~3 tarnwick32.dll from %~4.>&2
+call :why_failed "%~2"
+goto :eof
+
+rem :why_failed <system folder>: where this script may create a file, a
+rem tarnwick32.dll it could not replace or remove is in use (Windows keeps a
+rem loaded DLL in place); elsewhere it lacks the rights.
+:why_failed
+copy /y nul "%~1\tarnwick32-rights.tmp" >nul 2>&1
+if errorlevel 1 goto no_rights
+if not exist "%~1\tarnwick32-rights.tmp" goto no_rights
+del /f /q "%~1\tarnwick32-rights.tmp" >nul 2>&1
+set in_use=1
+goto :eof
+:no_rights
 set failed=1
 goto :eof

@@ -5,8 +5,9 @@
 # that the demo's presence check finds the 32-bit one; runs
 # uninstall-dll.cmd and checks that both are gone; does both again with
 # /quiet, which must not wait for a key and report nothing but a failure;
-# and runs install-dll.cmd where it cannot copy, which must fail and say so,
-# with or without /quiet.
+# runs install-dll.cmd where it cannot copy, which must fail and say so,
+# with or without /quiet; and both while a program has the DLL loaded,
+# which must fail and name that cause first.
 #   install_dll_test.sh <cmake> <build tree> <scratch dir> win32|win64 <library_probe.exe>
 set -eu
 cmake=$1 build=$2 scratch=$3 arch=$4 probe=$5
@@ -132,6 +133,33 @@ for switch in "" /quiet; do
     printf '%s\n' "$err" | grep -q "Could not copy the 32-bit" || fail "no word of the failed copy"
     printf '%s\n' "$err" | grep -q "administrator rights" || fail "no word of the rights"
 done
+
+# While a program has the 32-bit DLL loaded, Windows (and Wine) keep it from
+# being replaced or removed: the likelier cause, in use, comes first.
+echo "== install-dll.cmd /quiet and uninstall-dll.cmd /quiet while a program uses the DLL"
+run_cmd "$wine32" install-dll.cmd /quiet
+expect_quiet_success install-dll.cmd
+rm -f "$scratch/hold"
+mkfifo "$scratch/hold"
+"$wine32" "$probe" --hold <"$scratch/hold" >"$scratch/holder.out" 2>&1 &
+holder=$!
+exec 4>"$scratch/hold"
+for _ in $(seq 100); do
+    grep -q "found and working" "$scratch/holder.out" && break
+    sleep 0.2
+done
+grep -q "found and working" "$scratch/holder.out" || fail "the holding program did not load the DLL"
+for file in install-dll.cmd uninstall-dll.cmd; do
+    run_cmd "$wine32" $file /quiet
+    [ "$rc" -eq 1 ] || fail "$file /quiet exited with $rc while the DLL was in use"
+    cause=$(printf '%s\n' "$err" | grep -m 1 -E 'using|administrator' || true)
+    case $cause in *"program is using"*) ;; *) fail "$file /quiet: not 'in use' first but '$cause'" ;; esac
+done
+exec 4>&-
+wait "$holder" || fail "the holding program failed"
+run_cmd "$wine32" uninstall-dll.cmd /quiet
+expect_quiet_success uninstall-dll.cmd
+expect_removed
 
 echo "== install-dll.cmd with an unknown switch"
 run_cmd "$wine32" install-dll.cmd /quiet /silent

@@ -2,7 +2,8 @@
 // looks at (the system directory GetSystemDirectoryA gives this process),
 // whether a library file is there, and whether that library answers.
 // Exit status 0 when it does, 1 when the file is missing, 2 when it is
-// there but does not work.
+// there but does not work.  With --hold it keeps the library loaded, as a
+// running program does, until its standard input ends.
 #include "library_binding.h"
 
 #include <windows.h>
@@ -11,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-int main()
+int main(int argc, char **argv)
 {
     const std::string path = demo::LibraryPath();
     std::printf("path %s\n", path.c_str());
@@ -31,5 +32,10 @@ int main()
         return 2;
     }
     std::printf("found and working\n");
+    if (argc > 1 && std::string(argv[1]) == "--hold") {
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+    }
     return 0;
 }
