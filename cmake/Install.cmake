@@ -1,7 +1,7 @@
 # What a user gets: the demo, both libraries, the readme the demo points to,
 # the scripts that put the libraries where programs load them, for callers
-# the header, the import libraries and the README, and the licence and the
-# changelog.  `cmake --install` lays it out; `cpack` (ZIP) packs the same
+# the header, the import libraries, the CMake package and the ZIP's own
+# README, the project's README, and the licence and the changelog.  `cmake --install` lays it out; `cpack` (ZIP) packs the same
 # tree.  The 32-bit tree makes the package: it builds the 64-bit library
 # beside itself.
 if(NOT WIN32 OR NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -27,7 +27,8 @@ install(FILES $<TARGET_FILE:tarnwick32> $<TARGET_FILE:tarnwick32_exe> DESTINATIO
 install(FILES ${x64_dir}/library/tarnwick32.dll DESTINATION bin/x64)
 install(FILES ${PROJECT_SOURCE_DIR}/demo/readmeq7.txt
               ${PROJECT_SOURCE_DIR}/package/install-dll.cmd ${PROJECT_SOURCE_DIR}/package/uninstall-dll.cmd
-              ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+              ${PROJECT_SOURCE_DIR}/README-package.md ${PROJECT_SOURCE_DIR}/README.md
+              ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION .)
 # The one picture README.md shows.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/demo-window.png DESTINATION docs)

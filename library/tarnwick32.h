@@ -8,13 +8,20 @@
  * platform's default convention and plain names.
  *
  * Positions are 0-based; -1 means "not found" and is the only failure
- * report.  The caller keeps these obligations:
- *   - start is 0 or greater;
+ * report.  Both functions answer -1 and write nothing for an empty keyword,
+ * a length of 0 or less, a start below 0 or not below length, and a null
+ * text or keyword (str_replace also for a null replacement or new_length,
+ * and when the new length would pass INT32_MAX); a caller may rely on that.
+ * The caller keeps these obligations, which the library cannot check:
  *   - text holds at least length readable bytes (a NUL in it is an ordinary
  *     byte, and it need not end with one);
  *   - keyword and replacement are NUL-terminated; K and R are their lengths;
  *   - for str_replace, text has at least length + max(0, R - K) + 1
  *     writable bytes, and new_length points at a writable int32_t;
+ *   - for str_replace, keyword, replacement and *new_length lie outside
+ *     text's buffer, its room included: the tail moves before the
+ *     replacement is read, so a replacement taken from the text comes out
+ *     garbled (str_find only reads, and its keyword may lie anywhere);
  *   - no other call reads or writes a buffer while str_replace writes it. */
 #ifndef TARNWICK32_H
 #define TARNWICK32_H
@@ -46,7 +53,7 @@ TARNWICK32_API int32_t TARNWICK32_CALL str_find(const char *text, const char *ke
 /* Replaces the occurrence str_find would report with replacement (R bytes),
  * moving the tail, writing a NUL at the new length N = length - K + R and
  * storing N in *new_length.  Returns that occurrence's position, or -1 with
- * nothing written and replacement unread.  Writes only text[P .. N]. */
+ * nothing written.  Writes only text[P .. N]. */
 TARNWICK32_API int32_t TARNWICK32_CALL str_replace(char *text, const char *keyword,
                                                    const char *replacement, int32_t length,
                                                    int32_t start, int32_t *new_length);

@@ -3,9 +3,10 @@
 # a folder of its own, with a blank in its path, and found there by
 # find_package through CMAKE_PREFIX_PATH; built by MinGW and by clang for
 # Microsoft's ABI with lld-link (no C runtime, /SAFESEH on x86), for x86 and
-# x64; each program runs under Wine in a 64-bit prefix whose system folders
-# hold the installed DLLs, and must run with the copy beside it.  Requests
-# the package cannot meet fail at configure time, saying why.
+# x64.  Each program runs under Wine in a 64-bit prefix whose system folders
+# hold the installed DLLs, in its build folder and where it was installed,
+# and must load the copy beside it.  Requests the package cannot meet fail
+# at configure time, saying why.
 #   consumer_test.sh <cmake> <unpacked package> <source dir> <scratch dir> <llvm-dlltool>
 set -eu
 cmake=$1 unpacked=$2 source=$3 scratch=$4 dlltool=$5
@@ -73,9 +74,12 @@ for variant in mingw-x86 mingw-x64 msvc-x86 msvc-x64; do
     # The post-build step copied the DLL of the program's bitness beside it.
     if [ "$arch" = x86 ]; then dll=bin/tarnwick32.dll loader=wine; else dll=bin/x64/tarnwick32.dll loader=$wine64; fi
     cmp -s "$dir/tarnwick32.dll" "$package/$dll" || fail "$variant: $dll is not beside the program"
-    rc=0
-    "$loader" "$dir/consumer.exe" || rc=$?
-    [ "$rc" -eq 0 ] || fail "$variant: check $rc of consumer.c failed"
+    "$cmake" --install "$dir" --prefix "$dir/installed" >>"$log" 2>&1 || { cat "$log"; fail "$variant: install failed"; }
+    for program in "$dir/consumer.exe" "$dir/installed/bin/consumer.exe"; do
+        rc=0
+        "$loader" "$program" || rc=$?
+        [ "$rc" -eq 0 ] || fail "$variant: check $rc of consumer.c failed in ${program#$dir/}"
+    done
 done
 
 # Requests the package cannot meet: the version (CMake's own message, naming

@@ -7,8 +7,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
-foreach(file bin/tarnwick32.exe bin/tarnwick32.dll bin/x64/tarnwick32.dll readmeq7.txt install-dll.cmd
-             uninstall-dll.cmd include/tarnwick32.h lib/tarnwick32.lib lib/x64/tarnwick32.lib)
+foreach(file bin/tarnwick32.exe bin/tarnwick32.dll bin/x64/tarnwick32.dll readmeq7.txt README-package.md
+             install-dll.cmd uninstall-dll.cmd include/tarnwick32.h lib/tarnwick32.lib lib/x64/tarnwick32.lib
+             lib/cmake/tarnwick32/tarnwick32-config.cmake lib/cmake/tarnwick32/tarnwick32-config-version.cmake)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()

@@ -1,13 +1,13 @@
 #!/bin/sh
 # The ZIP a user downloads, made by cpack from the build tree: named for its
 # version and both bitnesses, with SHA256SUMS beside it for it and for every
-# file in it, holding the README, the licence and the changelog beside
-# readmeq7.txt, and a CMake package that names no path of this machine; its
-# binaries are those the tests ran, stripped (no debug sections, no symbol
-# table) and linked by name and checksum to the debug files left in the
-# build tree, with the header flags that security scanners check; the DLLs
-# import nothing.  The ZIP stays unpacked in the scratch dir for the
-# consumer test.
+# file in it, holding its own README and the project's, the licence and the
+# changelog beside readmeq7.txt, and a CMake package that names no path of
+# this machine; its binaries are those the tests ran, stripped (no debug
+# sections, no symbol table) and linked by name and checksum to the debug
+# files left in the build tree, with the header flags that security
+# scanners check; the DLLs import nothing.  The ZIP stays unpacked in the
+# scratch dir for the consumer test.
 #   package_test.sh <cpack> <llvm-readobj> <llvm-objdump> <build tree> <source dir>
 #                   <scratch dir> <version>
 set -eu
@@ -24,7 +24,7 @@ zip=$scratch/$name.zip
 [ -f "$zip" ] || fail "no $name.zip; cpack made: $(ls "$scratch")"
 (cd "$scratch" && cmake -E tar xf "$zip")
 root=$scratch/$name
-for file in README.md LICENSE CHANGELOG.md readmeq7.txt install-dll.cmd uninstall-dll.cmd \
+for file in README-package.md README.md LICENSE CHANGELOG.md readmeq7.txt install-dll.cmd uninstall-dll.cmd \
             docs/demo-window.png include/tarnwick32.h lib/tarnwick32.lib lib/x64/tarnwick32.lib \
             bin/tarnwick32.exe bin/tarnwick32.dll bin/x64/tarnwick32.dll; do
     [ -f "$root/$file" ] || fail "the ZIP has no $file"
