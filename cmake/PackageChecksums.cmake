@@ -3,10 +3,11 @@
 # and one for each file in it, by its path in the ZIP.  Unpacked where it
 # lies, `sha256sum -c SHA256SUMS` checks all of them; the files' hashes are
 # of what the ZIP holds, read back out of it.
+set(sums "")
 foreach(zip IN LISTS CPACK_PACKAGE_FILES)
     get_filename_component(name ${zip} NAME)
     file(SHA256 ${zip} hash)
-    set(sums "${hash}  ${name}\n")
+    string(APPEND sums "${hash}  ${name}\n")
 
     set(unpacked ${CPACK_TOPLEVEL_DIRECTORY}/checksums)
     file(REMOVE_RECURSE ${unpacked})
@@ -18,7 +19,6 @@ foreach(zip IN LISTS CPACK_PACKAGE_FILES)
         string(APPEND sums "${hash}  ${file}\n")
     endforeach()
     file(REMOVE_RECURSE ${unpacked})
-
-    message(STATUS "CPack: - checksums: ${CPACK_PACKAGE_DIRECTORY}/SHA256SUMS")
-    file(WRITE ${CPACK_PACKAGE_DIRECTORY}/SHA256SUMS "${sums}")
 endforeach()
+message(STATUS "CPack: - checksums: ${CPACK_PACKAGE_DIRECTORY}/SHA256SUMS")
+file(WRITE ${CPACK_PACKAGE_DIRECTORY}/SHA256SUMS "${sums}")
