@@ -57,6 +57,7 @@ void Form1::Command4_Click()
     BeginSearch();
 
     // Always case-sensitive, one match at a time.
+    const forms::WaitCursor wait(DocumentIsLarge());
     const std::string text = Text1.Text();
     const std::string keyword = Text3.Text();
     found_pos =
