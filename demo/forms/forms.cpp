@@ -223,15 +223,17 @@ void FittingLabel::SetCaption(const std::string &caption)
     auto fits = [&](HFONT font) { return TextWidth(hwnd_, font, caption) <= client.right; };
     HFONT font = designed_;
     if (!fits(designed_) && !(smaller_.get() != nullptr && fits(smaller_.get()))) {
-        // Down from the designed size a pixel at a time: the largest that fits.
+        // The system's face drawn for small sizes, crisp, from the designed
+        // height down a pixel at a time: the largest that fits.  (The
+        // designed face, smaller or narrower, blurs into grey first.)
         LOGFONTA lf{};
         GetObjectA(designed_ != nullptr ? designed_ : GetStockObject(DEFAULT_GUI_FONT), sizeof lf,
                    &lf);
-        LONG height = std::abs(lf.lfHeight);
-        if (height == 0)
-            height = 13;
+        LONG height = lf.lfHeight != 0 ? std::abs(lf.lfHeight) : 13;
+        lstrcpynA(lf.lfFaceName, "Small Fonts", LF_FACESIZE);
         lf.lfWidth = 0;
-        while (--height >= kSmallestLegibleHeight) {
+        lf.lfQuality = NONANTIALIASED_QUALITY;
+        for (; height >= kSmallestLegibleHeight; --height) {
             lf.lfHeight = -height;
             smaller_ = CreateFontIndirectA(&lf);
             if (smaller_.get() == nullptr || fits(smaller_.get()))

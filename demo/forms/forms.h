@@ -107,8 +107,9 @@ public:
 };
 
 // A label of one line whose caption always reads in full where the label
-// stands: one wider than the label is shown in a smaller size of the
-// label's font, the largest that fits, measured as it is set.  The label
+// stands: one too wide for the label's font is shown in the system's face
+// for small sizes ("Small Fonts"), as high as fits (a size found for a
+// wider caption serves while it fits), measured as it is set.  The label
 // must not wrap (SS_LEFTNOWORDWRAP).
 class FittingLabel : public Label {
 public:
