@@ -331,6 +331,14 @@ bool Form1::DocumentIsLarge() const
     return Text1.StoredLength() >= kLargeDocument;
 }
 
+bool Form1::ReplacementFits(const std::string &replacement) const
+{
+    // The length the box keeps is what its limit is held against.
+    return static_cast<long long>(Text1.StoredLength()) - Text1.SelLength() +
+               static_cast<long long>(replacement.size()) <=
+           demo::kDocumentLimit;
+}
+
 void Form1::Form_Load()
 {
     new_search = -1;

@@ -91,6 +91,9 @@ private:
     // longer than a moment under Wine (copying the text out of the box is
     // most of it): then the wait cursor shows.
     bool DocumentIsLarge() const;
+    // Whether the document box's selection can give way to `replacement`
+    // within the box's limit: the box would take only what fits of it.
+    bool ReplacementFits(const std::string &replacement) const;
 
     LRESULT Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);

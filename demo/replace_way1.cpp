@@ -16,10 +16,7 @@ void Form1::Command11_Click()
             return;
         Command10_Click();
         if (Text1.SelLength() != 0) {
-            // The box would take only what fits of the replacement.
-            const long long length = Text1.StoredLength();
-            if (length - Text1.SelLength() + static_cast<long long>(replacement.size()) >
-                demo::kDocumentLimit) {
+            if (!ReplacementFits(replacement)) {
                 demo::Box(demo::NoRoomText(true));
                 return;
             }
@@ -37,8 +34,8 @@ void Form1::Command11_Click()
     // the text past the room is not made.
     // The growth is counted, not measured: the text's length is a
     // conversion of the whole document under Wine, at every pass.  The
-    // length the box keeps is free to ask for, and what the box's limit
-    // is held against (the user may type between two passes).
+    // box's limit is held against the length the box keeps, free to ask
+    // for (the user may type between two passes).
     long long grown = 0;
     bool out_of_room = false, box_full = false;
     int32_t count = 0;
@@ -48,7 +45,7 @@ void Form1::Command11_Click()
         if (selected == 0)
             break;
         const long long growth = static_cast<long long>(replacement.size()) - selected;
-        box_full = growth > demo::kDocumentLimit - static_cast<long long>(Text1.StoredLength());
+        box_full = !ReplacementFits(replacement);
         if (grown + growth > demo::kGrowthRoom || box_full) {
             out_of_room = true;
             break;

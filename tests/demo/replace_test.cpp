@@ -363,8 +363,18 @@ TEST_F(CommandsTest, NoWayTakesTheDocumentPastTheBoxLimit)
     gui::Click(f.Command11);
     ExpectMessageBox(demo::kDemoTitle, box_full);
     EXPECT_EQ(f.Text2.Text(), demo::ChangesText(1));
-    EXPECT_EQ(f.Text1.Text(), head + r60 + " " + r60 + " " + r20 + " k k k\r\n");
+    const std::string after_way1 = head + r60 + " " + r60 + " " + r20 + " k k k\r\n";
+    EXPECT_EQ(f.Text1.Text(), after_way1);
     EXPECT_EQ(f.Text1.StoredLength(), demo::kDocumentLimit - 13);
+
+    // Way 3's YES in the 13 left: refused, the question stands.
+    gui::Click(f.Text3);
+    gui::Click(f.Command4);
+    ASSERT_EQ(f.Command4.Caption(), demo::kWay3AnswerCaption);
+    gui::ClickAtTwips(f.Command4, 100);  // the left half: YES
+    ExpectMessageBox(demo::kDemoTitle, box_full);
+    EXPECT_EQ(f.Text1.Text(), after_way1);
+    EXPECT_EQ(f.Command4.Caption(), demo::kWay3AnswerCaption);
     f.Text1.SetText("");
 }
 
