@@ -3,6 +3,7 @@
 #include "form1.h"
 
 #include "text_file.h"
+#include "text_file_windows.h"
 
 namespace {
 
@@ -24,30 +25,37 @@ void Form1::open_new_file_Click()
             demo::Box(demo::OpenDialogFailedText(CommonDialog1.Error));
         return;
     }
+    // Where the dialog stood must not stay painted over the window while
+    // a long load keeps it from painting.
+    PaintNow();
     LoadTextFile(CommonDialog1.FileName);
 }
 
-bool Form1::LoadTextFile(const std::string &name)
+bool Form1::LoadTextFile(const std::wstring &name)
 {
+    const forms::WaitCursor wait;
+    // The window shows names in the system code page.
+    const std::string shown = demo::InCodePage(name);
     std::string bytes, error;
-    if (!ReadWholeFile(name, kDocumentLimit, bytes, error)) {
-        ReportLoadFailure(name, error);
+    if (!demo::ReadWholeFile(name, demo::MostFileBytes(demo::kDocumentLimit), bytes, error)) {
+        ReportLoadFailure(shown, error);
         return false;
     }
-    const CodePage &code_page = SystemCodePage();
-    LoadedDocument loaded = DocumentFromFile(bytes, crlf, code_page);
+    const demo::CodePage &code_page = demo::SystemCodePage();
+    demo::LoadedDocument loaded =
+        demo::DocumentFromFile(bytes, crlf, code_page, demo::kDocumentLimit);
     bytes = std::string();  // give the memory back before the box copies the text
     // The document box would silently end the text at the first NUL.
     if (loaded.nul_at != std::string::npos) {
-        ReportLoadFailure(name, demo::NulByteReason(loaded.nul_at));
+        ReportLoadFailure(shown, demo::NulByteReason(loaded.nul_at));
         return false;
     }
-    if (loaded.document.size() > static_cast<size_t>(kDocumentLimit)) {
-        ReportLoadFailure(name, demo::kTooLongReason);
+    if (loaded.too_long) {
+        ReportLoadFailure(shown, demo::TooLongReason());
         return false;
     }
     Text1.SetText(loaded.document);
-    SetCaption(name);
+    SetCaption(shown);
     // Otherwise the status line stays as it was, unless it still shows the
     // count of the file before, which this one would seem to have.
     if (loaded.lacking != 0) {

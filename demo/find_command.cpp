@@ -29,6 +29,7 @@ void Form1::Command10_Click()
 
     BeginSearch();
 
+    const forms::WaitCursor wait(DocumentIsLarge());
     std::string text = Text1.Text();
     const int32_t length = static_cast<int32_t>(text.size());
     const int32_t keyword_length = static_cast<int32_t>(keyword.size());

@@ -11,6 +11,9 @@
 namespace {
 
 const COLORREF kRed = RGB(255, 0, 0);
+// A search through a document of this many characters takes some 20 ms
+// under Wine, most of it copying the text out of the box.
+const int kLargeDocument = 4 * 1024 * 1024;
 const COLORREF kLightYellow = RGB(255, 255, 128);
 
 // The client area's designed place on the screen and size, in twips.
@@ -89,7 +92,7 @@ bool Form1::Create()
         {&Label1,
          WC_STATICA,
          "Label1",
-         SS_LEFT | SS_NOPREFIX,
+         SS_LEFTNOWORDWRAP | SS_NOPREFIX,  // a long position must not wrap out of sight
          0,
          IDC_LABEL1,
          {5670, 5100, 615, 285}},
@@ -147,8 +150,10 @@ bool Form1::Create()
     SendMessageA(Label2.hWnd(), WM_SETFONT, reinterpret_cast<WPARAM>(logo_font_.get()), FALSE);
 
     // The default limit would refuse a document of a few megabytes, and
-    // EM_REPLACESEL past it as well.
-    SendMessageA(Text1.hWnd(), EM_SETLIMITTEXT, kDocumentLimit, 0);
+    // EM_REPLACESEL past it as well; in the keyword and replacement boxes it
+    // would cut a long paste at 30,000 characters without a word.
+    for (const forms::TextBox *box : {&Text1, &Text3, &Text4})
+        SendMessageA(box->hWnd(), EM_SETLIMITTEXT, demo::kDocumentLimit, 0);
     Check10.SetValue(1);
     Check11.SetValue(0);
 
@@ -319,6 +324,19 @@ void Form1::BeginSearch()
     if (new_search != 0)
         next_start = 0;
     new_search = 0;
+}
+
+bool Form1::DocumentIsLarge() const
+{
+    return Text1.StoredLength() >= kLargeDocument;
+}
+
+bool Form1::ReplacementFits(const std::string &replacement) const
+{
+    // The length the box keeps is what its limit is held against.
+    return static_cast<long long>(Text1.StoredLength()) - Text1.SelLength() +
+               static_cast<long long>(replacement.size()) <=
+           demo::kDocumentLimit;
 }
 
 void Form1::Form_Load()

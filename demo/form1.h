@@ -8,7 +8,7 @@
 
 #include "forms.h"
 #include "library_binding.h"
-#include "messages.h"
+#include "message_box.h"
 
 #include <cstdint>
 #include <string>
@@ -29,7 +29,7 @@ public:
     forms::CommandButton Command4;   // REPLACE way 3
     forms::CheckBox Check10;         // Case sensitive
     forms::CheckBox Check11;         // Replace ALL !!
-    forms::Label Label1;             // caret label
+    forms::FittingLabel Label1;      // caret label
     forms::Label Label2;             // logo label
     forms::CommonDialog CommonDialog1;
 
@@ -64,7 +64,7 @@ public:
     // What loading a text file does once the open dialog has named it: the
     // file becomes the document and its name the caption.  False, after a
     // demo message box, when it cannot be loaded; nothing changes then.
-    bool LoadTextFile(const std::string &name);
+    bool LoadTextFile(const std::wstring &name);
 
     // Library presence check run by every find and replace command.
     void find_dll();
@@ -74,10 +74,6 @@ public:
     // Sets Label1 to Text1's selection start, read back from the box, in
     // that form.
     void UpdateCaretLabel();
-
-    // The document box's text limit: documents up to this many characters
-    // load and can be edited.
-    static constexpr int kDocumentLimit = 64 * 1024 * 1024;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -91,6 +87,13 @@ private:
     bool ReplaceMayStart();
     // A search after the keyword box had the focus begins at position 0.
     void BeginSearch();
+    // Whether the document is long enough for a search through it to take
+    // longer than a moment under Wine (copying the text out of the box is
+    // most of it): then the wait cursor shows.
+    bool DocumentIsLarge() const;
+    // Whether the document box's selection can give way to `replacement`
+    // within the box's limit: the box would take only what fits of it.
+    bool ReplacementFits(const std::string &replacement) const;
 
     LRESULT Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);

@@ -1,7 +1,7 @@
 #include "library_binding.h"
 
 #include "forms.h"
-#include "messages.h"
+#include "message_box.h"
 
 namespace demo {
 

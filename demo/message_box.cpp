@@ -1,6 +1,5 @@
-// The demo's message box, apart from its texts (messages.cpp builds without
-// the window).
-#include "messages.h"
+// The demo's message box: the window-bound half of what the demo says.
+#include "message_box.h"
 
 #include "forms.h"
 

@@ -1,6 +1,25 @@
 #include "messages.h"
 
+#include <algorithm>
+
 namespace demo {
+
+long long RoomToGrow(long long length)
+{
+    // A document already past the limit (set from outside) may still take
+    // replacements that do not grow it.
+    return std::max(0LL, std::min<long long>(kGrowthRoom, kDocumentLimit - length));
+}
+
+std::string NoRoomText(bool box_full)
+{
+    const std::string bound =
+        box_full
+            ? "the document box holds at most " + std::to_string(kDocumentLimit) + " characters."
+            : "one click can add at most " + std::to_string(kGrowthRoom) +
+                  " characters to the text.";
+    return "There is no more room: " + bound + "\r\nThe next replacement was not made.";
+}
 
 std::string MissingLibraryText(const std::string &system_text)
 {
@@ -33,6 +52,12 @@ std::string NulByteReason(size_t position)
 {
     return "It holds a NUL character (at byte " + std::to_string(position) +
            "); only text files can be loaded.";
+}
+
+std::string TooLongReason()
+{
+    return "Its text is longer than the document box can hold (" + std::to_string(kDocumentLimit) +
+           " characters).";
 }
 
 std::string LackingCharactersText(size_t count, const std::string &default_char)

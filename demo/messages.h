@@ -1,7 +1,7 @@
-// What the demo says: its message boxes, their texts, the status-line and
-// caption texts that the commands also compare as state, and the one limit
-// the user meets.  Below Form1 and window-free: only Box needs the window
-// (message_box.cpp).
+// What the demo says: its message boxes' texts, the status-line and
+// caption texts that the commands also compare as state, and the limits the
+// user meets.  Below Form1 and window-free (the box itself is
+// message_box.h).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,18 @@ inline constexpr unsigned kDemoBoxStyle = 0x30;
 // How much one click may grow the document: Replace way 2's room of spaces,
 // and the bound of a Replace way 1 run.
 inline constexpr int32_t kGrowthRoom = 5000;
+
+// The document box's limit, in characters: what loads, what the keyword and
+// replacement boxes take, and what no replacement may take the document
+// past.
+inline constexpr int32_t kDocumentLimit = 64 * 1024 * 1024;
+
+// How much more a document of `length` characters may grow in one click:
+// the growth room, or less where the document box's limit comes first.
+long long RoomToGrow(long long length);
+// What the user is told when a replacement would not fit: past what one
+// click may add, or (box_full) past the document box's limit.
+std::string NoRoomText(bool box_full);
 
 // The window's caption at start and the About box's lines.
 inline constexpr char kStartCaption[] = "Tarnwick.DLL version 0.1";
@@ -42,9 +54,6 @@ inline constexpr char kWay3SearchPrefix[] = "REPLACE";
 // Message box texts.
 inline constexpr char kNoKeywordText[] = "There is no keyword to search for !!";
 inline constexpr char kBoxEmptyText[] = " Replace text box empty !!";
-inline constexpr char kNoRoomText[] =
-    "There is no more room: one click can add at most 5000 characters to the text.\r\n"
-    "The next replacement was not made.";
 
 // The presence check's box: the platform's words for a missing file first.
 std::string MissingLibraryText(const std::string &system_text);
@@ -55,7 +64,8 @@ std::string MissingExportText(const std::string &path, const std::string &name);
 // A text file that does not load, and the demo's own reasons.
 std::string LoadFailedText(const std::string &name, const std::string &reason);
 std::string NulByteReason(size_t position);
-inline constexpr char kTooLongReason[] = "Its text is longer than the document box can hold.";
+// A file whose text, as it would stand in the document box, is too long.
+std::string TooLongReason();
 // The status line after loading a file with characters that the system code
 // page lacks, each shown as `default_char`.
 std::string LackingCharactersText(size_t count, const std::string &default_char);
@@ -65,8 +75,5 @@ std::string OpenDialogFailedText(unsigned long error);
 std::string NumberText(int32_t number);
 // The status line after a replace-all run.
 std::string ChangesText(int32_t count);
-
-// Shows a demo message box: modal, exclamation icon, OK only.
-void Box(const std::string &text, const char *title = kDemoTitle);
 
 }  // namespace demo

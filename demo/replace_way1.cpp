@@ -16,6 +16,10 @@ void Form1::Command11_Click()
             return;
         Command10_Click();
         if (Text1.SelLength() != 0) {
+            if (!ReplacementFits(replacement)) {
+                demo::Box(demo::NoRoomText(true));
+                return;
+            }
             Text1.SetFocus();
             Text1.ReplaceSelection(replacement);
         }
@@ -29,9 +33,11 @@ void Form1::Command11_Click()
     // tested before each replacement, as way 2 does: one that would take
     // the text past the room is not made.
     // The growth is counted, not measured: the text's length is a
-    // conversion of the whole document under Wine, at every pass.
+    // conversion of the whole document under Wine, at every pass.  The
+    // box's limit is held against the length the box keeps, free to ask
+    // for (the user may type between two passes).
     long long grown = 0;
-    bool out_of_room = false;
+    bool out_of_room = false, box_full = false;
     int32_t count = 0;
     for (;;) {
         Command10_Click();
@@ -39,7 +45,8 @@ void Form1::Command11_Click()
         if (selected == 0)
             break;
         const long long growth = static_cast<long long>(replacement.size()) - selected;
-        if (grown + growth > demo::kGrowthRoom) {
+        box_full = !ReplacementFits(replacement);
+        if (grown + growth > demo::kGrowthRoom || box_full) {
             out_of_room = true;
             break;
         }
@@ -55,5 +62,5 @@ void Form1::Command11_Click()
     }
     Text2.SetText(demo::ChangesText(count));
     if (out_of_room)
-        demo::Box(demo::kNoRoomText);
+        demo::Box(demo::NoRoomText(box_full));
 }

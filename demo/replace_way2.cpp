@@ -2,47 +2,8 @@
 // changed goes back into the document box.
 #include "form1.h"
 
+#include "document_box.h"
 #include "text_rewrite.h"
-
-namespace {
-
-// Edits that write less than this are made even when they are most of the
-// text: on a short text either way is quick.
-constexpr size_t kSmallEdits = 64 * 1024;
-
-// Gives the document box the text `after` where it holds `before`, leaving
-// the box as setting its whole text does (nothing selected, the caret and
-// the view at the start, nothing to undo, not modified) but writing only
-// what differs: under Wine setting the text measures every line again,
-// seconds on a long document, while a replacement in it costs tens of
-// milliseconds.
-void ShowText(const forms::TextBox &box, const std::string &before, const std::string &after)
-{
-    const HWND edit = box.hWnd();
-    const std::vector<demo::TextEdit> edits = demo::EditsBetween(before, after);
-    size_t written = 0;
-    for (const demo::TextEdit &e : edits)
-        written += e.text.size();
-    // Writing most of a long text costs what setting it does; setting is
-    // not held to the box's limit, which a replacement would be; and
-    // setting no text is quick (and leaves an empty box as it was).
-    const size_t limit = static_cast<size_t>(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0));
-    if ((written > kSmallEdits && written > after.size() / 2) || after.size() > limit ||
-        after.empty()) {
-        box.SetText(after);
-        return;
-    }
-    for (const demo::TextEdit &e : edits) {
-        SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(e.start),
-                     static_cast<LPARAM>(e.start + e.length));
-        box.ReplaceSelection(e.text);
-    }
-    SendMessageA(edit, EM_EMPTYUNDOBUFFER, 0, 0);
-    SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
-    box.Select(0, 0);
-}
-
-}  // namespace
 
 void Form1::Command1_Click()
 {
@@ -55,27 +16,30 @@ void Form1::Command1_Click()
         return;  // the box has said why; nothing has changed
 
     BeginSearch();
+    const forms::WaitCursor wait;
     const std::string document = Text1.Text();
+    // The growth room, and no further than the document box holds.
+    const long long room = demo::RoomToGrow(static_cast<long long>(document.size()));
 
     // Always case-sensitive: the check box plays no part here.
     if (Check11.Value() == 1) {
         const demo::Rewrite run =
-            demo::RewriteAll(str_replace, document, keyword, replacement, next_start);
+            demo::RewriteAll(str_replace, document, keyword, replacement, next_start, room);
         found_pos = -1;
         next_start = 0;
         Text2.SetText(demo::ChangesText(run.changes));
-        ShowText(Text1, document, run.text);
+        demo::ShowText(Text1, document, run.text);
         if (run.out_of_room)
-            demo::Box(demo::kNoRoomText);
+            demo::Box(demo::NoRoomText(room < demo::kGrowthRoom));
         return;
     }
 
     const demo::Rewrite one =
-        demo::RewriteOne(str_replace, document, keyword, replacement, next_start);
-    ShowText(Text1, document, one.text);
+        demo::RewriteOne(str_replace, document, keyword, replacement, next_start, room);
+    demo::ShowText(Text1, document, one.text);
     if (one.out_of_room) {
         // Not made: the search state stays, the same click meets the same match.
-        demo::Box(demo::kNoRoomText);
+        demo::Box(demo::NoRoomText(room < demo::kGrowthRoom));
         return;
     }
     found_pos = one.found_pos;

@@ -37,7 +37,13 @@ void Form1::Command4_Click()
     if (Command4.Caption().rfind(demo::kWay3SearchPrefix, 0) != 0) {
         // Answer mode; next_start already lies one past the match's start.
         if (pressed_half == 1) {
-            Text1.ReplaceSelection(Text4.Text());
+            const std::string replacement = Text4.Text();
+            if (!ReplacementFits(replacement)) {
+                // Not made: the question stands.
+                demo::Box(demo::NoRoomText(true));
+                return;
+            }
+            Text1.ReplaceSelection(replacement);
             Text1.SetFocus();
             forms::DoEvents();
             if (!IsWindow(Command4.hWnd()))
@@ -57,6 +63,7 @@ void Form1::Command4_Click()
     BeginSearch();
 
     // Always case-sensitive, one match at a time.
+    const forms::WaitCursor wait(DocumentIsLarge());
     const std::string text = Text1.Text();
     const std::string keyword = Text3.Text();
     found_pos =

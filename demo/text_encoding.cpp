@@ -2,6 +2,7 @@
 
 #include <vector>
 
+namespace demo {
 namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
@@ -185,3 +186,5 @@ CodePageText ToCodePage(std::string_view bytes, DetectedEncoding detected,
     }
     return out;
 }
+
+}  // namespace demo

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace demo {
+
 enum class FileEncoding {
     kCodePage,  // the system code page, or anything that is not one of the others
     kUtf8,      // UTF-8 with a byte-order mark, or without one when valid and not plain ASCII
@@ -57,3 +59,5 @@ struct CodePageText {
 // are.  Line endings are kept as they are.  Linear in the size.
 CodePageText ToCodePage(std::string_view bytes, DetectedEncoding detected,
                         const CodePage &code_page);
+
+}  // namespace demo

@@ -1,30 +1,46 @@
 // The file loader's parts that ask the system: reading a file, and the
 // system code page.
-#include "text_file.h"
+#include "text_file_windows.h"
 
 #include "forms.h"
+#include "messages.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
 
-bool ReadWholeFile(const std::string &path, size_t limit, std::string &bytes, std::string &error)
+namespace demo {
+
+std::string InCodePage(const std::wstring &name)
 {
+    if (name.empty())
+        return std::string();
+    const int size = static_cast<int>(name.size());
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, 0, name.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(std::max(bytes, 0)), '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_ACP, 0, name.data(), size, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+bool ReadWholeFile(const std::wstring &path, size_t limit, std::string &bytes, std::string &error)
+{
+    // Opened by its own name: one the code page cannot spell opens too.
     HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = forms::ErrorText(GetLastError(), path);
+        error = forms::ErrorText(GetLastError(), InCodePage(path));
         return false;
     }
     bool ok = false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) {
-        error = forms::ErrorText(GetLastError(), path);
+        error = forms::ErrorText(GetLastError(), InCodePage(path));
     } else if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        error = "The file is too large: the document box holds " + std::to_string(limit) +
-                " characters at most.";
+        error = TooLongReason();
     } else {
         bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
         size_t done = 0;
@@ -33,7 +49,7 @@ bool ReadWholeFile(const std::string &path, size_t limit, std::string &bytes, st
             DWORD got = 0;
             DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
             if (!ReadFile(file, &bytes[done], want, &got, nullptr)) {
-                error = forms::ErrorText(GetLastError(), path);
+                error = forms::ErrorText(GetLastError(), InCodePage(path));
                 ok = false;
                 break;
             }
@@ -98,3 +114,5 @@ const CodePage &SystemCodePage()
     }();
     return code_page;
 }
+
+}  // namespace demo

@@ -1,7 +1,5 @@
 #include "text_rewrite.h"
 
-#include "messages.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -28,9 +26,9 @@ constexpr size_t kLongestStretch = size_t{1} << 20;
 class WindowedRun {
 public:
     WindowedRun(StrReplaceFn str_replace, const std::string &document, const std::string &keyword,
-                const std::string &replacement, int32_t start)
+                const std::string &replacement, int32_t start, long long room)
         : str_replace_(str_replace), document_(document), keyword_(keyword),
-          replacement_(replacement), room_left_(kGrowthRoom), lead_(start)
+          replacement_(replacement), room_left_(room), lead_(start)
     {
         output_.reserve(document.size());
     }
@@ -151,17 +149,19 @@ private:
 }  // namespace
 
 Rewrite RewriteAll(StrReplaceFn str_replace, const std::string &document,
-                   const std::string &keyword, const std::string &replacement, int32_t start)
+                   const std::string &keyword, const std::string &replacement, int32_t start,
+                   long long room)
 {
     // Every pass starts at least one character further on and the text
     // never outgrows the room, so the run ends.
-    return WindowedRun(str_replace, document, keyword, replacement, start).Run(-1);
+    return WindowedRun(str_replace, document, keyword, replacement, start, room).Run(-1);
 }
 
 Rewrite RewriteOne(StrReplaceFn str_replace, const std::string &document,
-                   const std::string &keyword, const std::string &replacement, int32_t start)
+                   const std::string &keyword, const std::string &replacement, int32_t start,
+                   long long room)
 {
-    return WindowedRun(str_replace, document, keyword, replacement, start).Run(1);
+    return WindowedRun(str_replace, document, keyword, replacement, start, room).Run(1);
 }
 
 namespace {

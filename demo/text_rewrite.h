@@ -1,5 +1,5 @@
 // Replace way 2's text processing, apart from the window: the library
-// rewrites the document, which may grow by at most kGrowthRoom characters,
+// rewrites the document, which may grow by at most the room it is given,
 // and the rewritten text goes back into the document box as the few changes
 // that make it.
 #pragma once
@@ -21,14 +21,17 @@ struct Rewrite {
 };
 
 // Replaces every match of keyword from start on, each search going on one
-// character after the start of the previous replacement.  Costs time in
-// proportion to the document and the replacements made.
+// character after the start of the previous replacement, and stops before
+// a replacement that would grow the text by more than `room` in all.
+// Costs time in proportion to the document and the replacements made.
 Rewrite RewriteAll(StrReplaceFn str_replace, const std::string &document,
-                   const std::string &keyword, const std::string &replacement, int32_t start);
+                   const std::string &keyword, const std::string &replacement, int32_t start,
+                   long long room);
 
-// Replaces the first match at or after start.
+// Replaces the first match at or after start, if it fits the room.
 Rewrite RewriteOne(StrReplaceFn str_replace, const std::string &document,
-                   const std::string &keyword, const std::string &replacement, int32_t start);
+                   const std::string &keyword, const std::string &replacement, int32_t start,
+                   long long room);
 
 // One change to a text: the `length` characters from `start` give way to
 // `text`.

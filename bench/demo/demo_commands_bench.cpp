@@ -13,7 +13,6 @@
 #include "form1.h"
 #include "literal_rewrite.h"
 #include "text_rewrite.h"
-#include "way2_whole_text.h"
 
 #include <windows.h>
 
@@ -112,7 +111,8 @@ void ReplaceWay2Table(Form1 &form, const std::vector<size_t> &sizes)
         const std::string path = TempFile("tarnwick-bench.txt", shrink.before);
         double load = 0;
         bool loaded = false;
-        load = Seconds([&] { loaded = form.LoadTextFile(path); });
+        const std::wstring wide_path(path.begin(), path.end());  // ASCII
+        load = Seconds([&] { loaded = form.LoadTextFile(wide_path); });
         loaded = loaded && form.Text1.TextLength() == static_cast<int>(shrink.before.size());
         DeleteFileA(path.c_str());
         form.Text1.SetText("");
@@ -198,10 +198,14 @@ void ReplaceWay2SingleTable(Form1 &form, const std::vector<size_t> &sizes)
         const bool one_ok = form.found_pos == at && form.Text1.SelStart() == at &&
                             form.Text1.SelLength() == 6 && form.Text1.Text() == docs.after;
 
-        // Back again, the whole text set as before.
-        Arm(form, "thread", "needle", 0);
-        const double before = Seconds([&] { way2_whole_text::Click(form); });
-        const bool before_ok = form.found_pos == at && form.Text1.Text() == docs.before;
+        // Back again, the whole text set as every click did before.
+        const double before = Seconds([&] {
+            const demo::Rewrite back =
+                demo::RewriteOne(form.library.StrReplace(), form.Text1.Text(), "thread", "needle",
+                                 at, demo::kGrowthRoom);
+            form.Text1.SetText(back.text);
+        });
+        const bool before_ok = form.Text1.Text() == docs.before;
 
         std::printf("| %zu MB | %.3f s %s | %.3f s %s | %.3f s %s | %.3f s | %.3f s %s | %.2f | "
                     "%.2f | %.0f |\n",
@@ -231,8 +235,8 @@ void RewriteTable(demo::StrReplaceFn str_replace, const std::vector<size_t> &siz
         volatile const void *seen = nullptr;
         const double scan = Seconds([&] { seen = std::memchr(text.data(), '\x01', text.size()); });
         demo::Rewrite run;
-        const double windowed =
-            Seconds([&] { run = demo::RewriteAll(str_replace, text, "xy", "z", 0); });
+        const double windowed = Seconds(
+            [&] { run = demo::RewriteAll(str_replace, text, "xy", "z", 0, demo::kGrowthRoom); });
         const bool ok = run.text == shrink.after;
         if (size <= (4u << 20)) {
             demo::Rewrite literal;

@@ -5,8 +5,9 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -53,6 +54,22 @@ std::string EditText(HWND hwnd)
     text.resize(static_cast<size_t>(std::max(got, 0)));
     return text;
 }
+
+// The width of `text` in `font` on the window's display, in pixels.
+LONG TextWidth(HWND window, HFONT font, const std::string &text)
+{
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
+// Below this height in pixels a font is no longer read; a caption that
+// needs less is cut instead.
+const LONG kSmallestLegibleHeight = 6;
 
 bool IsKeyMessage(UINT message)
 {
@@ -115,6 +132,11 @@ void TextBox::SetText(const std::string &text) const
 int TextBox::TextLength() const
 {
     return GetWindowTextLengthA(hwnd_);
+}
+
+int TextBox::StoredLength() const
+{
+    return GetWindowTextLengthW(hwnd_);
 }
 
 int TextBox::SelStart() const
@@ -192,17 +214,55 @@ void Label::SetCaption(const std::string &caption) const
     SetWindowTextA(hwnd_, caption.c_str());
 }
 
+void FittingLabel::SetCaption(const std::string &caption)
+{
+    if (designed_ == nullptr)
+        designed_ = reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0));
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    auto fits = [&](HFONT font) { return TextWidth(hwnd_, font, caption) <= client.right; };
+    HFONT font = designed_;
+    if (!fits(designed_) && !(smaller_.get() != nullptr && fits(smaller_.get()))) {
+        // The system's face drawn for small sizes, crisp, from the designed
+        // height down a pixel at a time: the largest that fits.  (The
+        // designed face, smaller or narrower, blurs into grey first.)
+        LOGFONTA lf{};
+        GetObjectA(designed_ != nullptr ? designed_ : GetStockObject(DEFAULT_GUI_FONT), sizeof lf,
+                   &lf);
+        LONG height = lf.lfHeight != 0 ? std::abs(lf.lfHeight) : 13;
+        lstrcpynA(lf.lfFaceName, "Small Fonts", LF_FACESIZE);
+        lf.lfWidth = 0;
+        lf.lfQuality = NONANTIALIASED_QUALITY;
+        for (; height >= kSmallestLegibleHeight; --height) {
+            lf.lfHeight = -height;
+            smaller_ = CreateFontIndirectA(&lf);
+            if (smaller_.get() == nullptr || fits(smaller_.get()))
+                break;
+        }
+    }
+    if (!fits(font) && smaller_.get() != nullptr)
+        font = smaller_.get();
+    if (reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)) != font)
+        SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowTextA(hwnd_, caption.c_str());
+}
+
 bool CommonDialog::ShowOpen()
 {
     // "Description|pattern|..." becomes the NUL-separated, doubly
     // NUL-terminated list the dialog wants.
-    std::string filter = Filter;
-    std::replace(filter.begin(), filter.end(), '|', '\0');
-    filter.append(2, '\0');
-    std::vector<char> name(32768, '\0');
+    std::wstring filter(Filter.size(), L'\0');
+    if (!Filter.empty())
+        filter.resize(static_cast<size_t>(
+            std::max(MultiByteToWideChar(CP_ACP, 0, Filter.data(), static_cast<int>(Filter.size()),
+                                         filter.data(), static_cast<int>(filter.size())),
+                     0)));
+    std::replace(filter.begin(), filter.end(), L'|', L'\0');
+    filter.append(2, L'\0');
+    std::vector<wchar_t> name(32768, L'\0');
     FileName.copy(name.data(), name.size() - 1);
 
-    OPENFILENAMEA ofn{};
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = Owner;
     ofn.lpstrFilter = filter.c_str();
@@ -210,7 +270,7 @@ bool CommonDialog::ShowOpen()
     ofn.lpstrFile = name.data();
     ofn.nMaxFile = static_cast<DWORD>(name.size());
     ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn)) {
+    if (!GetOpenFileNameW(&ofn)) {
         Error = CommDlgExtendedError();
         return false;
     }
@@ -219,8 +279,23 @@ bool CommonDialog::ShowOpen()
     return true;
 }
 
+WaitCursor::WaitCursor(bool show) : shown_(show)
+{
+    if (shown_)
+        previous_ = SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));  // IDC_WAIT
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (shown_)
+        SetCursor(previous_);
+}
+
 int MsgBox(const std::string &prompt, unsigned style, const std::string &title)
 {
+    // A box waits for the user: it comes with the arrow, also in the middle
+    // of work that shows the wait cursor.
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));  // IDC_ARROW
     return MessageBoxA(GetActiveWindow(), prompt.c_str(), title.c_str(), style);
 }
 
@@ -410,6 +485,11 @@ void FormBase::Show(int show_command) const
     HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
     if (first != nullptr)
         ::SetFocus(first);
+}
+
+void FormBase::PaintNow() const
+{
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 bool FormBase::CreateForm(const char *caption, TwipsRect client, int menu_id, int accel_id,

@@ -22,6 +22,33 @@ struct TwipsRect {
     int left, top, width, height;
 };
 
+// Owns a GDI object and deletes it.
+template <typename Handle>
+class GdiObject {
+public:
+    GdiObject() = default;
+    explicit GdiObject(Handle handle) : handle_(handle) {}
+    GdiObject(const GdiObject &) = delete;
+    GdiObject &operator=(const GdiObject &) = delete;
+    GdiObject &operator=(Handle handle)
+    {
+        reset();
+        handle_ = handle;
+        return *this;
+    }
+    ~GdiObject() { reset(); }
+    Handle get() const { return handle_; }
+
+private:
+    void reset()
+    {
+        if (handle_ != nullptr)
+            DeleteObject(handle_);
+        handle_ = nullptr;
+    }
+    Handle handle_ = nullptr;
+};
+
 class Control {
 public:
     HWND hWnd() const { return hwnd_; }
@@ -40,6 +67,10 @@ public:
     std::string Text() const;
     void SetText(const std::string &text) const;
     int TextLength() const;
+    // The length as the box keeps it and counts it against its limit (in
+    // UTF-16 units, one a character in a single-byte code page): free to
+    // ask for, where TextLength converts the whole text under Wine.
+    int StoredLength() const;
     int SelStart() const;
     void SetSelStart(int start) const;  // collapses the selection, as a form's SelStart does
     int SelLength() const;
@@ -75,16 +106,47 @@ public:
     void SetCaption(const std::string &caption) const;
 };
 
-// The open-file dialog (GetOpenFileNameA).  Filter uses the "Description|pattern"
-// form; ShowOpen returns false when the user cancels or the dialog fails,
-// and then Error holds the dialog's error code (0 for a cancel).
+// A label of one line whose caption always reads in full where the label
+// stands: one too wide for the label's font is shown in the system's face
+// for small sizes ("Small Fonts"), as high as fits (a size found for a
+// wider caption serves while it fits), measured as it is set.  The label
+// must not wrap (SS_LEFTNOWORDWRAP).
+class FittingLabel : public Label {
+public:
+    void SetCaption(const std::string &caption);
+
+private:
+    HFONT designed_ = nullptr;  // the label's own font, taken at the first caption
+    GdiObject<HFONT> smaller_;  // the size in use when the designed one is too wide
+};
+
+// The open-file dialog.  Filter uses the "Description|pattern" form, in the
+// system code page; FileName is the chosen file's name in Unicode
+// (GetOpenFileNameW), so that a name the code page cannot spell still opens
+// the file.  ShowOpen returns false when the user cancels or the dialog
+// fails, and then Error holds the dialog's error code (0 for a cancel).
 class CommonDialog {
 public:
     std::string Filter;
-    std::string FileName;
+    std::wstring FileName;
     HWND Owner = nullptr;
     unsigned long Error = 0;
     bool ShowOpen();
+};
+
+// Shows the wait cursor while it lives (when `show`), for work that keeps
+// the window from answering for longer than a moment; the cursor before it
+// comes back at the end.
+class WaitCursor {
+public:
+    explicit WaitCursor(bool show = true);
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool shown_;
+    HCURSOR previous_ = nullptr;
 };
 
 // Modal message box owned by the active window; returns the button pressed.
@@ -110,33 +172,6 @@ std::string ErrorText(unsigned long error, const std::string &subject = "");
 // caption with the access-key underline (hidden while keyboard cues are
 // off), a raised edge that sinks while pressed, and the focus rectangle.
 void DrawColouredButton(const DRAWITEMSTRUCT &item, COLORREF background);
-
-// Owns a GDI object and deletes it.
-template <typename Handle>
-class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(Handle handle) : handle_(handle) {}
-    GdiObject(const GdiObject &) = delete;
-    GdiObject &operator=(const GdiObject &) = delete;
-    GdiObject &operator=(Handle handle)
-    {
-        reset();
-        handle_ = handle;
-        return *this;
-    }
-    ~GdiObject() { reset(); }
-    Handle get() const { return handle_; }
-
-private:
-    void reset()
-    {
-        if (handle_ != nullptr)
-            DeleteObject(handle_);
-        handle_ = nullptr;
-    }
-    Handle handle_ = nullptr;
-};
 
 // A font of the given face and size in points (fractions allowed) at the
 // given DPI.
@@ -172,6 +207,10 @@ public:
     // Shows the window and gives the focus to the first control of the tab
     // order that can take it.
     void Show(int show_command) const;
+    // Paints now what of the window and its controls waits to be painted
+    // (where a dialog above it has just closed, say): before long work,
+    // which keeps the message loop from doing it.
+    void PaintNow() const;
 
 protected:
     // Creates the window with its client area at `client` (twips, from the

@@ -12,7 +12,7 @@ namespace fake_code_page {
 
 inline constexpr char32_t kTwoByteCharacter = 0x1F600;
 
-inline CodePageChar Encode(char32_t code_point)
+inline demo::CodePageChar Encode(char32_t code_point)
 {
     if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF))
         return {1, {static_cast<char>(code_point)}};
@@ -23,7 +23,7 @@ inline CodePageChar Encode(char32_t code_point)
     return {0, {}};
 }
 
-inline const CodePage kCodePage{Encode, {1, {'?'}}};
+inline const demo::CodePage kCodePage{Encode, {1, {'?'}}};
 
 // Bytes of a file in UTF-16, little- or big-endian, with the byte-order
 // mark; `units` may hold lone surrogates.

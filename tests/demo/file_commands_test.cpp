@@ -4,6 +4,7 @@
 
 #include "resource.h"
 #include "text_file.h"
+#include "text_file_windows.h"
 
 #include <functional>
 
@@ -27,12 +28,13 @@ TEST_F(DemoWindowTest, ReadWholeFileReadsUpToTheLimitAndSaysWhyItFails)
         const char *error_part;
     } cases[] = {
         {"at_the_limit", path, 10, true, ""},
-        {"past_the_limit", path, 9, false, "too large"},
+        {"past_the_limit", path, 9, false, "longer than the document box can hold"},
         {"missing_file", path + ".missing", 100, false, ""},
     };
     for (const auto &c : cases) {
         std::string bytes, error;
-        EXPECT_EQ(ReadWholeFile(c.path, c.limit, bytes, error), c.ok) << c.name;
+        const std::wstring wide_path(c.path.begin(), c.path.end());  // ASCII
+        EXPECT_EQ(demo::ReadWholeFile(wide_path, c.limit, bytes, error), c.ok) << c.name;
         if (c.ok) {
             EXPECT_EQ(bytes, "0123456789") << c.name;
         } else {
@@ -208,7 +210,103 @@ TEST_F(DemoWindowTest, LoadsADocumentOfSeveralMegabytes)
     AnswerNextOpenDialog(path);
     gui::ChooseMenuItem(form().hWnd(), IDM_OPEN_NEW_FILE);
     ExpectNoMessageBox();
-    EXPECT_EQ(form().Text1.Text(), DocumentFromFileBytes(file, "\r\n"));
+    EXPECT_EQ(form().Text1.Text(), demo::DocumentFromFileBytes(file, "\r\n"));
+}
+
+// A name the system code page cannot spell opens the file all the same;
+// the caption shows the name as the window can, in the code page.
+TEST_F(DemoWindowTest, LoadsAFileWhoseNameTheCodePageCannotSpell)
+{
+    Form1 &f = form();
+    const struct {
+        const char *name;
+        std::wstring file;
+    } cases[] = {
+        {"cyrillic", L"\u041f\u0440\u0438\u0432\u0435\u0442.txt"},
+        {"japanese", L"\u65e5\u672c.txt"},
+        {"code_page_letters", L"caf\u00e9.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Text1.SetText("");
+        const std::wstring path = gui::WriteTempFile(c.file, std::string("by name\n") + c.name);
+        AnswerNextOpenDialog(path);
+        gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
+        EXPECT_EQ(OpenDialogsShown(), 1 + static_cast<int>(&c - cases));
+        ExpectNoMessageBox();
+        EXPECT_EQ(f.Text1.Text(), std::string("by name\r\n") + c.name + "\r\n");
+        EXPECT_EQ(f.Caption(), demo::InCodePage(path));
+    }
+}
+
+// A UTF-16 file is twice as long in bytes as its text: what counts is the
+// text as it will stand in the box, line breaks included.  Lines of tabs
+// keep the box quick to fill under Wine.
+TEST_F(DemoWindowTest, UTF16FileIsHeldToTheLimitInCharacters)
+{
+    Form1 &f = form();
+    auto utf16_file = [](size_t characters) {
+        std::u16string line(30000, u'\t');
+        line += u"\r\n";
+        std::string bytes = "\xFF\xFE";
+        bytes.reserve(2 + 2 * characters);
+        for (size_t i = 0; i < characters; ++i) {
+            const char16_t unit = line[i % line.size()];
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    // Whole lines of more bytes than the box holds characters, and one
+    // character more than it holds.
+    const size_t limit = demo::kDocumentLimit;
+    const struct {
+        const char *name;
+        size_t characters;
+        bool loads;
+    } cases[] = {
+        {"more_bytes_than_the_limit", 30002 * 1120, true},
+        {"one_past_the_limit", limit + 1, false},
+    };
+    static_assert(2 * 30002 * 1120 > demo::kDocumentLimit);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Text1.SetText("kept");
+        std::string bytes = utf16_file(c.characters);
+        if (!c.loads)
+            bytes.replace(bytes.size() - 4, 4, std::string("\r\0\n\0", 4));
+        const std::string path = gui::WriteTempFile("wide.txt", bytes);
+        bytes = std::string();
+        AnswerNextOpenDialog(path);
+        gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
+        if (c.loads) {
+            ExpectNoMessageBox();
+            EXPECT_EQ(f.Text1.StoredLength(), static_cast<int>(c.characters));
+        } else {
+            ExpectMessageBox(demo::kDemoTitle, demo::LoadFailedText(path, demo::TooLongReason()));
+            EXPECT_EQ(f.Text1.Text(), "kept");
+        }
+        f.Text1.SetText("");
+    }
+}
+
+// Loading takes a while: the window is painted where the dialog stood
+// before the text goes in, and the wait cursor shows until it is in.
+TEST_F(DemoWindowTest, LoadPaintsTheWindowAndShowsTheWaitCursor)
+{
+    Form1 &f = form();
+    const std::string path = gui::WriteTempFile("wait.txt", "some text\n");
+    const HCURSOR wait = LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));  // IDC_WAIT
+    {
+        const gui::MessageWatch watch(f.Text1.hWnd(), {WM_SETTEXT});
+        AnswerNextOpenDialog(path);
+        gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
+        ASSERT_EQ(watch.seen().size(), 1u);
+        EXPECT_EQ(watch.seen()[0].cursor, wait);
+        EXPECT_FALSE(watch.seen()[0].unpainted) << "the window still waited to be painted";
+    }
+    EXPECT_NE(GetCursor(), wait);
+    EXPECT_EQ(f.Text1.Text(), "some text\r\n");
 }
 
 TEST_F(DemoWindowTest, CancelledOpenDialogChangesNothing)

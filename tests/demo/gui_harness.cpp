@@ -13,8 +13,8 @@ namespace {
 struct DialogState {
     HHOOK hook = nullptr;
     std::vector<MessageBoxSeen> boxes;
-    std::deque<std::optional<std::string>> open_answers;  // nullopt: cancel
-    std::set<HWND> handled;                               // dialogs already caught, until destroyed
+    std::deque<std::optional<std::wstring>> open_answers;  // nullopt: cancel
+    std::set<HWND> handled;  // dialogs already caught, until destroyed
     std::set<HWND> pending;  // dialogs caught, not yet read or answered
     UINT_PTR timer = 0;
     bool open_answered = false;
@@ -23,7 +23,7 @@ struct DialogState {
     std::string open_filter;            // the file type the last open dialog showed
     std::vector<std::string> failures;  // reported by the fixture at TearDown
     bool quit = false;
-    std::vector<std::string> temp_files, temp_dirs;
+    std::vector<std::wstring> temp_files, temp_dirs;
 };
 DialogState g;
 
@@ -162,7 +162,7 @@ void CatchMessageBox(HWND box)
 }
 
 void SendKeyEvent(WORD vk, bool up);
-void SendCharacter(char c);
+void SendCharacter(wchar_t c);
 
 // Answers an open dialog; then watches that it closes.
 void DriveOpenDialog(HWND dialog)
@@ -185,7 +185,7 @@ void DriveOpenDialog(HWND dialog)
             PressDialogButton(dialog, IDCANCEL);
             return;
         }
-        std::optional<std::string> answer = g.open_answers.front();
+        std::optional<std::wstring> answer = g.open_answers.front();
         g.open_answers.pop_front();
         if (!answer) {
             PressDialogButton(dialog, IDCANCEL);
@@ -195,7 +195,7 @@ void DriveOpenDialog(HWND dialog)
         HWND box = FileNameBox(dialog);
         SetFocus(box);
         SendMessageA(box, EM_SETSEL, 0, -1);
-        for (char c : *answer)
+        for (wchar_t c : *answer)
             SendCharacter(c);
         SendKeyEvent(VK_RETURN, false);
         SendKeyEvent(VK_RETURN, true);
@@ -296,17 +296,37 @@ void SendKeyPress(WORD vk, unsigned modifiers)
     SendModifiers(modifiers, true);
 }
 
-void SendCharacter(char c)
+std::wstring Wide(const std::string &text)
 {
-    const SHORT key = VkKeyScanA(c);
+    std::wstring wide(text.size(), L'\0');
+    if (!text.empty())
+        wide.resize(static_cast<size_t>(
+            MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                static_cast<int>(wide.size()))));
+    return wide;
+}
+
+std::string Narrow(const std::wstring &text)
+{
+    if (text.empty())
+        return std::string();
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n,
+                        nullptr, nullptr);
+    return narrow;
+}
+
+void SendCharacter(wchar_t wide)
+{
+    const SHORT key = VkKeyScanW(wide);
     if (key != -1) {
         // VkKeyScan's high byte: 1 Shift, 2 Ctrl, 4 Alt, the bits of Modifiers.
         SendKeyPress(LOBYTE(key), HIBYTE(key));
         return;
     }
     // No key makes this character on the layout: send it as a character.
-    wchar_t wide = 0;
-    MultiByteToWideChar(CP_ACP, 0, &c, 1, &wide, 1);
     INPUT input[2] = {};
     for (int i = 0; i < 2; ++i) {
         input[i].type = INPUT_KEYBOARD;
@@ -349,7 +369,7 @@ void PressKey(WORD vk, unsigned modifiers)
 
 void TypeText(const std::string &text)
 {
-    for (char c : text) {
+    for (wchar_t c : Wide(text)) {
         SendCharacter(c);
         Pump();
     }
@@ -433,26 +453,82 @@ std::string MenuItemCaption(HWND window, UINT id)
     return caption;
 }
 
-std::string WriteTempFile(const std::string &name, const std::string &bytes)
+std::wstring WriteTempFile(const std::wstring &name, const std::string &bytes)
 {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
     static int serial = 0;
-    const std::string dir = std::string(temp) + "tarnwick-gui-" +
-                            std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
-    CreateDirectoryA(dir.c_str(), nullptr);
-    const std::string path = dir + "\\" + name;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const std::wstring dir = std::wstring(temp) + L"tarnwick-gui-" +
+                             std::to_wstring(GetCurrentProcessId()) + L"-" +
+                             std::to_wstring(++serial);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring path = dir + L"\\" + name;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    if (!bytes.empty())
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << Narrow(path);
+    // In pieces: one WriteFile call takes at most 4 GB, and large ones fail
+    // under memory pressure.
+    size_t written = 0;
+    while (written < bytes.size()) {
+        DWORD done = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1u << 24));
+        if (!WriteFile(file, bytes.data() + written, want, &done, nullptr) || done == 0)
+            break;
+        written += done;
+    }
     CloseHandle(file);
-    EXPECT_EQ(written, bytes.size()) << path;
+    EXPECT_EQ(written, bytes.size()) << Narrow(path);
     g.temp_files.push_back(path);
     g.temp_dirs.push_back(dir);
     return path;
+}
+
+std::string WriteTempFile(const std::string &name, const std::string &bytes)
+{
+    return Narrow(WriteTempFile(Wide(name), bytes));
+}
+
+namespace {
+
+MessageWatch *g_watch = nullptr;  // one at a time
+
+bool WaitsToBePainted(HWND window)
+{
+    if (GetUpdateRect(window, nullptr, FALSE))
+        return true;
+    for (HWND child : Descendants(window))
+        if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+MessageWatch::MessageWatch(HWND window, std::vector<UINT> messages)
+    : window_(window), messages_(std::move(messages))
+{
+    EXPECT_EQ(g_watch, nullptr) << "one message watch at a time";
+    g_watch = this;
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+    EXPECT_NE(hook_, nullptr);
+}
+
+MessageWatch::~MessageWatch()
+{
+    if (hook_ != nullptr)
+        UnhookWindowsHookEx(hook_);
+    g_watch = nullptr;
+}
+
+LRESULT CALLBACK MessageWatch::Hook(int code, WPARAM wparam, LPARAM lparam)
+{
+    const auto *call = reinterpret_cast<const CWPSTRUCT *>(lparam);
+    if (code == HC_ACTION && g_watch != nullptr && call->hwnd == g_watch->window_ &&
+        std::find(g_watch->messages_.begin(), g_watch->messages_.end(), call->message) !=
+            g_watch->messages_.end())
+        g_watch->seen_.push_back(
+            {call->message, GetCursor(), WaitsToBePainted(GetAncestor(call->hwnd, GA_ROOT))});
+    return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 void DemoWindowTest::SetUp()
@@ -481,10 +557,10 @@ void DemoWindowTest::TearDown()
     for (const std::string &failure : g.failures)
         ADD_FAILURE() << failure;
     EXPECT_TRUE(g.open_answers.empty()) << "an open dialog answer was not used";
-    for (const std::string &file : g.temp_files)
-        DeleteFileA(file.c_str());
-    for (const std::string &dir : g.temp_dirs)
-        RemoveDirectoryA(dir.c_str());
+    for (const std::wstring &file : g.temp_files)
+        DeleteFileW(file.c_str());
+    for (const std::wstring &dir : g.temp_dirs)
+        RemoveDirectoryW(dir.c_str());
     if (g.hook != nullptr)
         UnhookWindowsHookEx(g.hook);
     g = DialogState{};
@@ -515,6 +591,11 @@ void DemoWindowTest::ExpectNoMessageBox()
 }
 
 void DemoWindowTest::AnswerNextOpenDialog(const std::string &path)
+{
+    g.open_answers.emplace_back(Wide(path));
+}
+
+void DemoWindowTest::AnswerNextOpenDialog(const std::wstring &path)
 {
     g.open_answers.emplace_back(path);
 }

@@ -60,8 +60,34 @@ void ChooseMenuItem(HWND window, UINT id);
 std::string MenuItemCaption(HWND window, UINT id);
 
 // A file in a fresh directory of the Windows temp directory, removed at the
-// end of the test; returns its full path.
+// end of the test; returns its full path.  The wide form takes any name.
 std::string WriteTempFile(const std::string &name, const std::string &bytes);
+std::wstring WriteTempFile(const std::wstring &name, const std::string &bytes);
+
+// Watches the messages one window is sent while it lives, and records for
+// each what the user saw then: the cursor, and whether any part of the
+// top-level window around it still waited to be painted.
+class MessageWatch {
+public:
+    MessageWatch(HWND window, std::vector<UINT> messages);
+    ~MessageWatch();
+    MessageWatch(const MessageWatch &) = delete;
+    MessageWatch &operator=(const MessageWatch &) = delete;
+
+    struct Seen {
+        UINT message;
+        HCURSOR cursor;
+        bool unpainted;
+    };
+    const std::vector<Seen> &seen() const { return seen_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam);
+    HWND window_;
+    std::vector<UINT> messages_;
+    std::vector<Seen> seen_;
+    HHOOK hook_;
+};
 
 // Every test of the demo window starts from a freshly created Form1 with
 // the focus where the program puts it at start.
@@ -86,6 +112,7 @@ protected:
     // box and confirming; CancelNextOpenDialog cancels it instead.  An open
     // dialog that comes without an answer is cancelled and fails the test.
     void AnswerNextOpenDialog(const std::string &path);
+    void AnswerNextOpenDialog(const std::wstring &path);
     void CancelNextOpenDialog();
     // Open dialogs shown since the test started.
     int OpenDialogsShown() const;

@@ -314,6 +314,113 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string(4998, 'b') + "a", 1666}),
     commands_test::RowName());
 
+// --- The document box's limit ---------------------------------------------
+
+// At the document box's limit no way puts in part of a replacement or takes
+// the text past the limit: a replacement that does not fit is refused with
+// its box, a run stops there and keeps what it made.  One document near
+// the limit serves every step (filling the box takes seconds under Wine;
+// lines of tabs are the quickest to fill): 150 characters of room, and six
+// matches at its end.
+TEST_F(CommandsTest, NoWayTakesTheDocumentPastTheBoxLimit)
+{
+    Form1 &f = form();
+    const std::string matches = "k k k k k k\r\n";
+    std::string document;
+    const size_t size = demo::kDocumentLimit - 150;
+    document.reserve(size);
+    while (document.size() + 30002 + matches.size() <= size)
+        document += std::string(30000, '\t') + "\r\n";
+    document += std::string(size - document.size() - matches.size(), '\t') + matches;
+    ASSERT_EQ(document.size(), size);
+    const std::string head = document.substr(0, size - matches.size());
+    const std::string r60(60, 'r'), r20(20, 'r');
+    Prepare(document, "k", std::string(200, 'r'));
+    const std::string box_full = demo::NoRoomText(true);
+
+    // Single replacements that would not fit: nothing changes.
+    for (const forms::CommandButton *way : {&f.Command11, &f.Command1}) {
+        SCOPED_TRACE(way == &f.Command11 ? "way 1 single" : "way 2 single");
+        gui::Click(f.Text3);
+        gui::Click(*way);
+        ExpectMessageBox(demo::kDemoTitle, box_full);
+        EXPECT_EQ(f.Text1.Text(), document);
+    }
+
+    // Way 2 runs on while each growth of 59 fits: two of them.
+    f.Text4.SetText(r60);
+    ReplaceAll(1);
+    gui::Click(f.Text3);
+    gui::Click(f.Command1);
+    ExpectMessageBox(demo::kDemoTitle, box_full);
+    EXPECT_EQ(f.Text2.Text(), demo::ChangesText(2));
+    const std::string after_way2 = head + r60 + " " + r60 + " k k k k\r\n";
+    EXPECT_EQ(f.Text1.Text(), after_way2);
+
+    // Way 1 in the 32 characters left: one growth of 19.
+    f.Text4.SetText(r20);
+    gui::Click(f.Text3);
+    gui::Click(f.Command11);
+    ExpectMessageBox(demo::kDemoTitle, box_full);
+    EXPECT_EQ(f.Text2.Text(), demo::ChangesText(1));
+    const std::string after_way1 = head + r60 + " " + r60 + " " + r20 + " k k k\r\n";
+    EXPECT_EQ(f.Text1.Text(), after_way1);
+    EXPECT_EQ(f.Text1.StoredLength(), demo::kDocumentLimit - 13);
+
+    // Way 3's YES in the 13 left: refused, the question stands.
+    gui::Click(f.Text3);
+    gui::Click(f.Command4);
+    ASSERT_EQ(f.Command4.Caption(), demo::kWay3AnswerCaption);
+    gui::ClickAtTwips(f.Command4, 100);  // the left half: YES
+    ExpectMessageBox(demo::kDemoTitle, box_full);
+    EXPECT_EQ(f.Text1.Text(), after_way1);
+    EXPECT_EQ(f.Command4.Caption(), demo::kWay3AnswerCaption);
+    f.Text1.SetText("");
+}
+
+// --- Long work -------------------------------------------------------------
+
+// Searching and rewriting a long document take a while under Wine: the
+// wait cursor shows while they work, and the cursor before it afterwards.
+// A short document shows none, which would only flicker.
+struct WaitRow {
+    const char *name;
+    int way;  // 0 FIND, 2 or 3 a replace way
+    size_t document_size;
+    bool waits;
+};
+
+class WaitCursorTest : public CommandsTest, public testing::WithParamInterface<WaitRow> {};
+
+TEST_P(WaitCursorTest, ShowsWhileTheCommandWorks)
+{
+    Form1 &f = form();
+    const WaitRow &row = GetParam();
+    std::string document;
+    while (document.size() < row.document_size)
+        document += std::string(30000, '\t') + "\r\n";
+    Prepare(document + "needle\r\n", "needle", "thread");
+    const HCURSOR wait = LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));  // IDC_WAIT
+    const forms::CommandButton *buttons[] = {&f.Command10, nullptr, &f.Command1, &f.Command4};
+    {
+        // Every command selects the match or the replacement at its end.
+        const gui::MessageWatch watch(f.Text1.hWnd(), {EM_SETSEL});
+        gui::Click(*buttons[row.way]);
+        ASSERT_FALSE(watch.seen().empty());
+        EXPECT_EQ(watch.seen().back().cursor == wait, row.waits);
+    }
+    EXPECT_NE(GetCursor(), wait);
+    EXPECT_EQ(Selected(), row.way == 2 ? "thread" : "needle");
+    f.Text1.SetText("");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WaitCursorTest,
+                         testing::Values(WaitRow{"find_large", 0, 5'000'000, true},
+                                         WaitRow{"find_short", 0, 1000, false},
+                                         WaitRow{"way2_large", 2, 5'000'000, true},
+                                         WaitRow{"way3_large", 3, 5'000'000, true}),
+                         commands_test::RowName());
+
 // --- Either box empty, for every replace way ----------------------------
 
 struct EmptyBoxRow {

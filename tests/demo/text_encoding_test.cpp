@@ -9,6 +9,7 @@
 
 namespace {
 
+using namespace demo;
 using fake_code_page::kCodePage;
 using fake_code_page::Utf16File;
 

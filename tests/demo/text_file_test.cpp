@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace demo;
 using fake_code_page::kCodePage;
 using fake_code_page::Utf16File;
 
@@ -63,7 +64,7 @@ TEST(DocumentFromFile, GivesTheSameLinesInEveryEncoding)
     for (const auto &encoding : encodings) {
         for (const line_cases::LineCase &c : line_cases::kLineCases) {
             const LoadedDocument loaded =
-                DocumentFromFile(encoding.write(c.file), "\r\n", kCodePage);
+                DocumentFromFile(encoding.write(c.file), "\r\n", kCodePage, 1000);
             EXPECT_EQ(loaded.document, c.document) << encoding.name << ", " << c.name;
             EXPECT_EQ(loaded.lacking, 0u) << encoding.name << ", " << c.name;
             EXPECT_EQ(loaded.nul_at, std::string::npos) << encoding.name << ", " << c.name;
@@ -92,11 +93,49 @@ TEST(DocumentFromFile, SaysWhatItReadAndWhatTheCodePageLacks)
         {"utf16_nul", Utf16File({u'a', u'\n', 0}, true), FileEncoding::kUtf16Be, "", 0, 6},
     };
     for (const auto &c : cases) {
-        const LoadedDocument loaded = DocumentFromFile(c.file, "\r\n", kCodePage);
+        const LoadedDocument loaded = DocumentFromFile(c.file, "\r\n", kCodePage, 1000);
         EXPECT_EQ(loaded.encoding, c.encoding) << c.name;
         EXPECT_EQ(loaded.document, c.document) << c.name;
         EXPECT_EQ(loaded.lacking, c.lacking) << c.name;
         EXPECT_EQ(loaded.nul_at, c.nul_at) << c.name;
+    }
+}
+
+// The limit counts the text as it will stand in the box, line breaks
+// included, whatever the file's bytes come to.
+TEST(DocumentFromFile, HoldsTheDocumentToTheLimitInCharacters)
+{
+    const std::string ten = "abcdefgh\r\n";  // 10 characters in the box
+    const struct {
+        const char *name;
+        std::string file;
+        bool too_long;
+    } cases[] = {
+        {"code_page_at_the_limit", ten + ten, false},
+        {"code_page_one_past", ten + ten + "x", true},
+        // 18 bytes, but each lone line feed becomes two characters.
+        {"line_feeds_grow_past", std::string(9, 'a') + std::string(9, '\n'), true},
+        // 42 bytes, 20 characters.
+        {"utf16_at_the_limit", Utf16File(u"abcdefgh\r\nabcdefgh\r\n", false), false},
+        {"utf16_one_past", Utf16File(u"abcdefgh\r\nabcdefgh\r\nx", true), true},
+        // Four bytes a character (lacking, one ? each): 77 bytes, 20 characters.
+        {"utf8_four_byte_characters",
+         [] {
+             std::string f = "\xEF\xBB\xBF";
+             for (int i = 0; i < 18; ++i)
+                 f += "\xF0\x9F\x98\x81";  // lacking: one default character
+             return f + "\r\n";
+         }(),
+         false},
+    };
+    for (const auto &c : cases) {
+        const LoadedDocument loaded = DocumentFromFile(c.file, "\r\n", kCodePage, 20);
+        EXPECT_EQ(loaded.too_long, c.too_long) << c.name;
+        if (c.too_long)
+            EXPECT_EQ(loaded.document, "") << c.name;
+        else
+            EXPECT_EQ(loaded.document.size(), 20u) << c.name;
+        EXPECT_LE(c.file.size(), MostFileBytes(20)) << c.name << ": the reader must not refuse it";
     }
 }
 

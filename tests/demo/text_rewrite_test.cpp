@@ -1,6 +1,6 @@
-// The demo's window-free logic: Replace way 2's text processing against the
-// real library (what a run leaves in the document, and what it reports, also
-// beside the literal loop) and the demo's number texts.  Builds natively.
+// Replace way 2's text processing against the real library: what a run
+// leaves in the document, and what it reports, also beside the literal
+// loop.  Builds natively.
 #include "text_rewrite.h"
 
 #include "literal_rewrite.h"
@@ -39,8 +39,8 @@ class RewriteAllTest : public testing::TestWithParam<Case> {};
 TEST_P(RewriteAllTest, LeavesTheDocumentAndCount)
 {
     const Case &c = GetParam();
-    const Rewrite run =
-        demo::RewriteAll(&str_replace, c.document, c.keyword, c.replacement, c.start);
+    const Rewrite run = demo::RewriteAll(&str_replace, c.document, c.keyword, c.replacement,
+                                         c.start, demo::kGrowthRoom);
     EXPECT_EQ(run.text, c.text);
     EXPECT_EQ(run.changes, c.changes);
     EXPECT_EQ(run.out_of_room, c.out_of_room);
@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RewriteOne, KeepsLeadingSpacesSoThePositionPointsAtTheReplacement)
 {
-    const Rewrite one = demo::RewriteOne(&str_replace, "   one two ", "two", "2", 0);
+    const Rewrite one =
+        demo::RewriteOne(&str_replace, "   one two ", "two", "2", 0, demo::kGrowthRoom);
     EXPECT_EQ(one.text, "   one 2");
     EXPECT_EQ(one.found_pos, 7);
     EXPECT_EQ(one.text.substr(7, 1), "2");
@@ -89,14 +90,15 @@ TEST(RewriteOne, KeepsLeadingSpacesSoThePositionPointsAtTheReplacement)
 
 TEST(RewriteOne, ReplacesOnlyTheFirstMatchFromStart)
 {
-    const Rewrite one = demo::RewriteOne(&str_replace, "cat cat cat", "cat", "dog", 1);
+    const Rewrite one =
+        demo::RewriteOne(&str_replace, "cat cat cat", "cat", "dog", 1, demo::kGrowthRoom);
     EXPECT_EQ(one.text, "cat dog cat");
     EXPECT_EQ(one.found_pos, 4);
 }
 
 TEST(RewriteOne, NoMatchLeavesTextWithoutTrailingSpaces)
 {
-    const Rewrite one = demo::RewriteOne(&str_replace, "abc   ", "abc", "x", 1);
+    const Rewrite one = demo::RewriteOne(&str_replace, "abc   ", "abc", "x", 1, demo::kGrowthRoom);
     EXPECT_EQ(one.text, "abc");
     EXPECT_EQ(one.found_pos, -1);
     EXPECT_FALSE(one.out_of_room);
@@ -105,10 +107,37 @@ TEST(RewriteOne, NoMatchLeavesTextWithoutTrailingSpaces)
 TEST(RewriteOne, AReplacementThatDoesNotFitIsNotMade)
 {
     const std::string document = "xay";
-    const Rewrite one = demo::RewriteOne(&str_replace, document, "a", Repeat('r', 5002), 0);
+    const Rewrite one =
+        demo::RewriteOne(&str_replace, document, "a", Repeat('r', 5002), 0, demo::kGrowthRoom);
     EXPECT_EQ(one.text, document);
     EXPECT_EQ(one.found_pos, -1);
     EXPECT_TRUE(one.out_of_room);
+}
+
+// The room given is the whole bound: near the document box's limit it is
+// less than the growth room, and none at all still lets replacements that
+// do not grow the text go in.
+TEST(RewriteAll, StopsWhereTheRoomGivenEnds)
+{
+    const struct {
+        const char *name;
+        const char *replacement;
+        long long room;
+        const char *text;
+        int32_t changes;
+        bool out_of_room;
+    } cases[] = {
+        {"room_for_two", "bb", 2, "bb bb a", 2, true},
+        {"room_for_all", "bb", 3, "bb bb bb", 3, false},
+        {"no_room_growing", "bb", 0, "a a a", 0, true},
+        {"no_room_same_length", "b", 0, "b b b", 3, false},
+    };
+    for (const auto &c : cases) {
+        const Rewrite run = demo::RewriteAll(&str_replace, "a a a", "a", c.replacement, 0, c.room);
+        EXPECT_EQ(run.text, c.text) << c.name;
+        EXPECT_EQ(run.changes, c.changes) << c.name;
+        EXPECT_EQ(run.out_of_room, c.out_of_room) << c.name;
+    }
 }
 
 // --- The run against the literal loop --------------------------------------
@@ -178,13 +207,14 @@ TEST(RewriteAgainstTheLiteralLoop, RandomDocuments)
         const Trial t = maker.Next();
         const Rewrite want = literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword,
                                                          t.replacement, t.start, demo::kGrowthRoom);
-        ASSERT_TRUE(SameRun(
-            demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start), want))
+        ASSERT_TRUE(SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
+                                             t.start, demo::kGrowthRoom),
+                            want))
             << t;
-        ASSERT_TRUE(
-            SameRun(demo::RewriteOne(&str_replace, t.document, t.keyword, t.replacement, t.start),
-                    literal_rewrite::RewriteOne(&str_replace, t.document, t.keyword, t.replacement,
-                                                t.start, demo::kGrowthRoom)))
+        ASSERT_TRUE(SameRun(demo::RewriteOne(&str_replace, t.document, t.keyword, t.replacement,
+                                             t.start, demo::kGrowthRoom),
+                            literal_rewrite::RewriteOne(&str_replace, t.document, t.keyword,
+                                                        t.replacement, t.start, demo::kGrowthRoom)))
             << t;
         out_of_room += want.out_of_room ? 1 : 0;
         cascades += want.changes > static_cast<int32_t>(t.document.size()) ? 1 : 0;
@@ -202,7 +232,8 @@ TEST(RewriteAgainstTheLiteralLoop, SparseMatchesInALongDocument)
         document.replace(at, 2, "xy");
     for (const char *replacement : {"z", "xy", "xyzw"}) {
         for (int32_t start : {0, 1, 301, 2 << 20}) {
-            ASSERT_TRUE(SameRun(demo::RewriteAll(&str_replace, document, "xy", replacement, start),
+            ASSERT_TRUE(SameRun(demo::RewriteAll(&str_replace, document, "xy", replacement, start,
+                                                 demo::kGrowthRoom),
                                 literal_rewrite::RewriteAll(&str_replace, document, "xy",
                                                             replacement, start, demo::kGrowthRoom)))
                 << replacement << " from " << start;
@@ -214,10 +245,10 @@ TEST(RewriteAgainstTheLiteralLoop, NoSearchCanSucceed)
 {
     for (const Trial &t : {Trial{"  abc  ", "", "x", 0}, Trial{"abc", "b", "x", -1},
                            Trial{"abc", "b", "x", 4}, Trial{"", "b", "x", 0}}) {
-        EXPECT_TRUE(
-            SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start),
-                    literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
-                                                t.start, demo::kGrowthRoom)))
+        EXPECT_TRUE(SameRun(demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement,
+                                             t.start, demo::kGrowthRoom),
+                            literal_rewrite::RewriteAll(&str_replace, t.document, t.keyword,
+                                                        t.replacement, t.start, demo::kGrowthRoom)))
             << t;
     }
 }
@@ -283,23 +314,14 @@ TEST(EditsBetween, TurnEveryRewriteIntoItsText)
         Trial t = maker.Next();
         t.document = Repeat(' ', static_cast<size_t>(i % 3)) + t.document +
                      Repeat(' ', static_cast<size_t>(i % 4));
-        for (const Rewrite &run :
-             {demo::RewriteAll(&str_replace, t.document, t.keyword, t.replacement, t.start),
-              demo::RewriteOne(&str_replace, t.document, t.keyword, t.replacement, t.start)}) {
+        for (const Rewrite &run : {demo::RewriteAll(&str_replace, t.document, t.keyword,
+                                                    t.replacement, t.start, demo::kGrowthRoom),
+                                   demo::RewriteOne(&str_replace, t.document, t.keyword,
+                                                    t.replacement, t.start, demo::kGrowthRoom)}) {
             const std::vector<demo::TextEdit> edits = demo::EditsBetween(t.document, run.text);
             ASSERT_EQ(Applied(t.document, edits), run.text) << t << Described(edits);
         }
     }
-}
-
-// Numbers as the demo shows them, and the status line after a run: two
-// blanks between "were" and the count.
-TEST(NumberTexts, OneBlankThenTheDigits)
-{
-    EXPECT_EQ(demo::NumberText(0), " 0");
-    EXPECT_EQ(demo::NumberText(15), " 15");
-    EXPECT_EQ(demo::NumberText(67108864), " 67108864");
-    EXPECT_EQ(demo::ChangesText(2), "There were  2 changes !");
 }
 
 }  // namespace

@@ -248,6 +248,75 @@ TEST_F(DemoWindowTest, CaretLabelShowsTheSelectionStartAfterAClickOrAKey)
     }
 }
 
+// How wide the label's caption is drawn, in its font now, in pixels.
+LONG CaptionWidth(const forms::Label &label)
+{
+    HDC dc = GetDC(label.hWnd());
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label.hWnd(), WM_GETFONT, 0, 0)));
+    const std::string caption = label.Caption();
+    SIZE size{};
+    GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label.hWnd(), dc);
+    return size.cx;
+}
+
+// Every position up to 8 digits reads in full where the caret label
+// stands, on one line: in the designed font while it fits, in a smaller
+// size of it when not.
+TEST_F(DemoWindowTest, CaretLabelShowsEightDigitsInFull)
+{
+    Form1 &f = form();
+    const HFONT designed = reinterpret_cast<HFONT>(SendMessageA(f.Text3.hWnd(), WM_GETFONT, 0, 0));
+    EXPECT_EQ(GetWindowLongA(f.Label1.hWnd(), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP)
+        << "the label must not wrap";
+    RECT client{};
+    GetClientRect(f.Label1.hWnd(), &client);
+    for (const char *caption : {" 5", " 12345", " 1234567", " 67108864", " 99999999", " 5"}) {
+        SCOPED_TRACE(caption);
+        f.Label1.SetCaption(caption);
+        EXPECT_EQ(f.Label1.Caption(), caption);
+        EXPECT_LE(CaptionWidth(f.Label1), client.right);
+        if (std::string(caption).size() <= 6) {
+            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(f.Label1.hWnd(), WM_GETFONT, 0, 0)),
+                      designed)
+                << "a short position keeps the designed font";
+        }
+    }
+
+    // Through the document box: the caret past ten million characters.
+    std::string document;
+    while (document.size() < 10'000'000)
+        document += std::string(30000, '\t') + "\r\n";
+    f.Text1.SetText(document);
+    gui::Click(f.Text1);
+    gui::PressKey(VK_END, gui::kCtrl);
+    EXPECT_EQ(f.Label1.Caption(), demo::NumberText(static_cast<int32_t>(document.size())));
+    EXPECT_LE(CaptionWidth(f.Label1), client.right);
+    f.Text1.SetText("");
+}
+
+// Pasted text goes into the keyword and the replacement box whole, far past
+// an edit box's default 30,000 characters.
+TEST_F(DemoWindowTest, KeywordAndReplacementBoxesTakeALongPasteWhole)
+{
+    Form1 &f = form();
+    const std::string pasted(100000, 'p');
+    for (const forms::TextBox *box : {&f.Text3, &f.Text4}) {
+        ASSERT_TRUE(OpenClipboard(f.hWnd()));
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
+        memcpy(GlobalLock(memory), pasted.c_str(), pasted.size() + 1);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_TEXT, memory);
+        CloseClipboard();
+        gui::Click(*box);
+        gui::PressKey('V', gui::kCtrl);
+        EXPECT_EQ(box->Text(), pasted);
+    }
+}
+
 // Key presses in the keyword box: the status line shows "READY" when the
 // box held text before the key, and is cleared when it was empty.
 struct KeyPressCase {

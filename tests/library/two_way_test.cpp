@@ -2,12 +2,11 @@
 // through str_find they run only once the prefilter gives up, from wherever
 // it gave up, so a wrong index, shift or known prefix there hides behind the
 // prefilter's own answers.
+#include "cpu.h"
 #include "reference.h"
 #include "repeated.h"
 #include "rng.h"
 #include "two_way.h"
-
-#include "../../library/cpu.h"
 
 #include <gtest/gtest.h>
 
