@@ -11,16 +11,16 @@
 
 namespace tarnwick {
 
-Found find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c)
+int32_t find_byte_avx2(const Text t, const Key key, int32_t origin)
 {
-    const Found f = find_byte<Avx2>(s, n, c);
+    const Found f = find_byte<Avx2>(t.s, t.n, key.s[0]);
     Avx2::finish();
-    return f;
+    return f.why == Stop::match ? origin + f.at : -1;
 }
 
-int32_t find_key_avx2(const Text t, const Key key)
+int32_t find_key_avx2(const Text t, const Key key, int32_t origin)
 {
-    return find_key<Avx2>(t, key);
+    return find_key<Avx2>(t, key, origin);
 }
 
 void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n)

@@ -9,10 +9,11 @@
 
 namespace tarnwick {
 
-// As find_byte<Sse2> (kernels.h), 32 bytes at a time; needs n >= 32.
-Found find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c);
-// As find_key<Sse2> (search.h): the whole search past a short text.
-int32_t find_key_avx2(Text t, Key key);
+// origin plus the lowest position of key in t, or -1: of its one byte
+// (find_byte in kernels.h), t.n >= 32; of a longer keyword past a short
+// text (find_key in search.h).
+int32_t find_byte_avx2(Text t, Key key, int32_t origin);
+int32_t find_key_avx2(Text t, Key key, int32_t origin);
 // As move_vectors<Sse2> (kernels.h); needs n >= 32.
 void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n);
 

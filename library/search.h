@@ -105,33 +105,33 @@ __attribute__((noinline)) Found find_planned(const Text t, const Key key, int32_
     }
 }
 
-// Lowest position of key (k >= 2) in t, a text of more than 64
-// candidates, or -1, with the middle compare of Size bytes (Middle).  Work
+// origin plus the lowest position of key (k >= 2) in t, a text of more
+// than 64 candidates, or -1, with the middle compare of Size bytes (Middle).  Work
 // is O(n + k): each scan passes a position once (the near scan, then a few
 // kernels, see find_planned), verifying is held to verify_budget() bytes,
 // and past it Two-Way makes at most 2n comparisons.
 template <class V, int Size>
-__attribute__((noinline)) int32_t find_key_sized(const Text t, const Key key)
+__attribute__((noinline)) int32_t find_key_sized(const Text t, const Key key, int32_t origin)
 {
     Found f = find_near_sized<V, Size>(t, key, tarnwick::near_span);
     if (f.why == Stop::passed)
         f = find_planned<V>(t, key, f.at);
     V::finish();
-    return f.why == Stop::match ? f.at : -1;
+    return f.why == Stop::match ? origin + f.at : -1;
 }
 
 // find_key_sized for this k: one instance per size of the middle, each
 // with only the locals it needs.
 template <class V>
-inline int32_t find_key(const Text t, const Key key)
+inline int32_t find_key(const Text t, const Key key, int32_t origin)
 {
     switch (Middle<0>::size_for(key.k)) {
-    case 0: return find_key_sized<V, 0>(t, key);
-    case 1: return find_key_sized<V, 1>(t, key);
-    case 2: return find_key_sized<V, 2>(t, key);
-    case 4: return find_key_sized<V, 4>(t, key);
-    case 8: return find_key_sized<V, 8>(t, key);
-    default: return find_key_sized<V, 16>(t, key);
+    case 0: return find_key_sized<V, 0>(t, key, origin);
+    case 1: return find_key_sized<V, 1>(t, key, origin);
+    case 2: return find_key_sized<V, 2>(t, key, origin);
+    case 4: return find_key_sized<V, 4>(t, key, origin);
+    case 8: return find_key_sized<V, 8>(t, key, origin);
+    default: return find_key_sized<V, 16>(t, key, origin);
     }
 }
 

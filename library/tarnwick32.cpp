@@ -57,25 +57,37 @@ inline bool use_wide(int32_t bytes)
     return bytes >= tarnwick::wide_from && tarnwick::wide_vectors_allowed();
 }
 
-// Lowest position of key in t, or -1; key.k <= t.n.
-inline int32_t find_in(const Text &t, const Key &key, bool wide)
+// The 16-byte searches of one byte and of a short text, out of line like
+// the other searches, so that the checks reach each by a jump and keep
+// none of their registers: origin plus the match's position, or -1.
+__attribute__((noinline)) int32_t find_byte_sse2(const Text t, const Key key, int32_t origin)
+{
+    const Found f = find_byte<Sse2>(t.s, t.n, key.s[0]);
+    return f.why == Stop::match ? origin + f.at : -1;
+}
+
+__attribute__((noinline)) int32_t find_short_sse2(const Text t, const Key key, int32_t origin)
+{
+    const Found f = find_short(t, key);
+    return f.why == Stop::match ? origin + f.at : -1;
+}
+
+// origin plus the lowest position of key in t, or -1; key.k <= t.n.
+inline int32_t find_in(const Text t, const Key key, int32_t origin)
 {
     if (key.k == 1) {
-        const u8 c = key.s[0];
         if (t.n < Sse2::width) {
             for (int32_t i = 0; i < t.n; ++i)
-                if (t.s[i] == c)
-                    return i;
+                if (t.s[i] == key.s[0])
+                    return origin + i;
             return -1;
         }
-        const Found f = wide ? tarnwick::find_byte_avx2(t.s, t.n, c) : find_byte<Sse2>(t.s, t.n, c);
-        return f.why == Stop::match ? f.at : -1;
+        return use_wide(t.n) ? tarnwick::find_byte_avx2(t, key, origin)
+                             : find_byte_sse2(t, key, origin);
     }
-    if (t.n - key.k + 1 <= 2 * 2 * Sse2::width) {
-        const Found f = find_short(t, key);
-        return f.why == Stop::match ? f.at : -1;
-    }
-    return wide ? tarnwick::find_key_avx2(t, key) : find_key<Sse2>(t, key);
+    if (t.n - key.k + 1 <= 2 * 2 * Sse2::width)
+        return find_short_sse2(t, key, origin);
+    return use_wide(t.n) ? tarnwick::find_key_avx2(t, key, origin) : find_key<Sse2>(t, key, origin);
 }
 
 // Moves n bytes from src to dst; the ranges may overlap (memmove).
@@ -114,24 +126,24 @@ inline void copy_forward(u8 *dst, const u8 *src, int32_t n)
     move_bytes(dst, src, n);
 }
 
-// str_find's checks and search; *k receives the keyword's length, so that
-// str_replace need not measure it a second time.
-int32_t find_checked(const char *text, const char *keyword, int32_t length, int32_t start,
-                     int32_t *k)
+// The keyword's length after str_find's checks, or 0 where the call finds
+// nothing: calls that break the caller's obligations (negative start, null
+// pointers) answer -1 rather than reading outside the caller's memory.
+__attribute__((always_inline)) inline int32_t checked_length(const char *text, const char *keyword,
+                                                             int32_t length, int32_t start)
 {
-    // Calls that break the caller's obligations (negative start, null
-    // pointers) answer -1 rather than reading outside the caller's memory.
     if (keyword == nullptr || start < 0 || length <= 0 || start >= length || text == nullptr)
-        return -1;
+        return 0;
+    const int32_t k = measure(keyword, length - start);
+    return k > length - start ? 0 : k;
+}
 
-    *k = measure(keyword, length - start);
-    if (*k <= 0 || *k > length - start)
-        return -1;
-
+// str_find's search once checked, k >= 1.
+__attribute__((always_inline)) inline int32_t find_checked(const char *text, const char *keyword,
+                                                           int32_t length, int32_t start, int32_t k)
+{
     const Text t{reinterpret_cast<const u8 *>(text) + start, length - start};
-    const Key key{reinterpret_cast<const u8 *>(keyword), *k};
-    const int32_t p = find_in(t, key, use_wide(t.n));
-    return p < 0 ? -1 : start + p;
+    return find_in(t, Key{reinterpret_cast<const u8 *>(keyword), k}, start);
 }
 
 }  // namespace
@@ -139,8 +151,8 @@ int32_t find_checked(const char *text, const char *keyword, int32_t length, int3
 extern "C" TARNWICK32_API int32_t TARNWICK32_CALL str_find(const char *text, const char *keyword,
                                                            int32_t length, int32_t start)
 {
-    int32_t k;
-    return find_checked(text, keyword, length, start, &k);
+    const int32_t k = checked_length(text, keyword, length, start);
+    return k <= 0 ? -1 : find_checked(text, keyword, length, start, k);
 }
 
 extern "C" TARNWICK32_API int32_t TARNWICK32_CALL str_replace(char *text, const char *keyword,
@@ -150,8 +162,8 @@ extern "C" TARNWICK32_API int32_t TARNWICK32_CALL str_replace(char *text, const 
 {
     if (replacement == nullptr || new_length == nullptr)
         return -1;
-    int32_t k;  // the keyword's length, once found
-    const int32_t p = find_checked(text, keyword, length, start, &k);
+    const int32_t k = checked_length(text, keyword, length, start);
+    const int32_t p = k <= 0 ? -1 : find_checked(text, keyword, length, start, k);
     if (p < 0)
         return -1;
 
