@@ -82,12 +82,12 @@ constexpr int32_t near_crowd_start = 4;
 constexpr int32_t near_crowd_spacing_log2 = 5;
 // A crowded plan counts each candidate byte over count_window text bytes
 // once, and tests a byte alone when it occurs less than once per
-// count_alone_log2 bytes there ("J* 1 KiB", "(jqvx)* in phase").
+// count_alone_log2 bytes there ("J* 1 KiB", "(jqzk)* in phase").
 constexpr int32_t count_window = 256;
 constexpr int32_t count_alone_log2 = 6;
 // The plan's first bytes come from the keyword's first pair_window bytes: a
-// pass over a long keyword costs each call about a nanosecond a byte
-// ("K = 1000").
+// pass over a long keyword costs each call about a nanosecond a byte (the
+// K = 1000 rows of "a* with a*b").
 constexpr int32_t pair_window = 16;
 // Bytes ranked below rare_rank are rare enough in text to be tested alone;
 // with the rarest ranked at or above common_rank (the space, the commonest
