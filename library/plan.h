@@ -98,8 +98,9 @@ constexpr int32_t common_rank = 224;
 // A text of at most short_text_positions candidates past the near scan is
 // tested by the keyword's ends: too few to repay a pass over it.
 constexpr int32_t short_text_positions = 64;
-// Texts shorter than wide_from bytes are searched 16 bytes at a time: a
-// 32-byte kernel's call and set-up cost more than it saves there.
+// Texts of fewer than wide_from candidates are searched 16 bytes at a
+// time: a 32-byte kernel's set-up costs more than it saves there
+// ("teeny").
 constexpr int32_t wide_from = 64;
 
 // The offsets the plan may choose from: the first 65536 bytes of the keyword.

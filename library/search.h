@@ -63,15 +63,50 @@ __attribute__((always_inline)) inline Found find_few(const Text &t, const Key &k
     return {Stop::none, from + count};
 }
 
-// Lowest position of key in t.s[0 .. t.n-1] by the keyword's ends, for a
-// text of at most 64 candidates: too few to repay more.
+// Lowest position of key in t by the keyword's ends, 16 positions at a
+// time, for a text of 16 to wide_from candidates: no set-up beyond the two
+// bytes, no crowd to watch (at most wide_from candidates are verified).
 inline Found find_short(const Text &t, const Key &key)
 {
-    constexpr int32_t few = 2 * Sse2::width;
-    const Found f = find_few<few>(t, key, 0, key.k - 1, 0);
-    if (f.why == Stop::match || t.n - key.k + 1 <= few)
-        return f;
-    return find_few<few>(t, key, 0, key.k - 1, few);
+    const u8 *s = t.s;
+    const u8 *sl = t.s + key.k - 1;
+    const Sse2::reg first = Sse2::splat(key.s[0]);
+    const Sse2::reg final = Sse2::splat(key.s[key.k - 1]);
+    const auto mask = [&](int32_t p, auto) {
+        return Sse2::both(Sse2::eq(Sse2::load(s + p), first), Sse2::eq(Sse2::load(sl + p), final));
+    };
+    const auto visit = [&](int32_t base, uint32_t m) -> Found {
+        for (; m; m &= m - 1) {
+            const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
+            if (mismatch(s + p, key.s, 1, key.k - 1) == key.k - 1)
+                return {Stop::match, p};
+        }
+        return {Stop::none, base};
+    };
+    const int32_t positions = t.n - key.k + 1;
+    return scan<Sse2, 1>(0, positions, positions, unaligned_after, mask, visit);
+}
+
+// Whether any of a short text's 16 to 63 candidates passes the keyword's
+// ends: four 16-byte blocks, those past the last candidate moved back to
+// end at it (overlaps do not change the answer), with no branch on the
+// text's length, whose changes from call to call a loop's exit would
+// mispredict.  Most calls on a short text find nothing.
+inline bool short_has_candidates(const Text &t, const Key &key)
+{
+    constexpr int32_t w = Sse2::width;
+    const int32_t last = t.n - key.k + 1 - w;  // the last block's first position
+    const u8 *s = t.s;
+    const u8 *sl = t.s + key.k - 1;
+    const Sse2::reg first = Sse2::splat(key.s[0]);
+    const Sse2::reg final = Sse2::splat(key.s[key.k - 1]);
+    const auto block = [&](int32_t b) {
+        b = b < last ? b : last;
+        return Sse2::both(Sse2::eq(Sse2::load(s + b), first), Sse2::eq(Sse2::load(sl + b), final));
+    };
+    const Sse2::reg any =
+        Sse2::either(Sse2::either(block(0), block(w)), Sse2::either(block(2 * w), block(3 * w)));
+    return Sse2::mask(any) != 0;
 }
 
 // Lowest position of key in t from i on by the plan, or none: the search
@@ -105,8 +140,8 @@ __attribute__((noinline)) Found find_planned(const Text t, const Key key, int32_
     }
 }
 
-// origin plus the lowest position of key (k >= 2) in t, a text of more
-// than 64 candidates, or -1, with the middle compare of Size bytes (Middle).  Work
+// origin plus the lowest position of key (k >= 2) in t, a text of at
+// least V::width candidates, or -1, with the middle compare of Size bytes (Middle).  Work
 // is O(n + k): each scan passes a position once (the near scan, then a few
 // kernels, see find_planned), verifying is held to verify_budget() bytes,
 // and past it Two-Way makes at most 2n comparisons.

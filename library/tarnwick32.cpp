@@ -50,14 +50,15 @@ inline int32_t measure(const char *s, int32_t limit)
     return -1;
 }
 
-// Whether a call over `bytes` bytes runs the 32-byte kernels: the one place
-// the width is chosen, once per call.
-inline bool use_wide(int32_t bytes)
+// Whether a search of `positions` candidates, or a move of that many
+// bytes, runs the 32-byte kernels: the one place the width is chosen, once
+// per call.
+inline bool use_wide(int32_t positions)
 {
-    return bytes >= tarnwick::wide_from && tarnwick::wide_vectors_allowed();
+    return positions >= tarnwick::wide_from && tarnwick::wide_vectors_allowed();
 }
 
-// The 16-byte searches of one byte and of a short text, out of line like
+// The 16-byte searches of one byte and of short texts, out of line like
 // the other searches, so that the checks reach each by a jump and keep
 // none of their registers: origin plus the match's position, or -1.
 __attribute__((noinline)) int32_t find_byte_sse2(const Text t, const Key key, int32_t origin)
@@ -66,28 +67,43 @@ __attribute__((noinline)) int32_t find_byte_sse2(const Text t, const Key key, in
     return f.why == Stop::match ? origin + f.at : -1;
 }
 
-__attribute__((noinline)) int32_t find_short_sse2(const Text t, const Key key, int32_t origin)
+__attribute__((noinline)) int32_t find_few_sse2(const Text t, const Key key, int32_t origin)
+{
+    const Found f = find_few<Sse2::width>(t, key, 0, key.k - 1, 0);
+    return f.why == Stop::match ? origin + f.at : -1;
+}
+
+__attribute__((noinline)) int32_t find_short_in_order(const Text t, const Key key, int32_t origin)
 {
     const Found f = find_short(t, key);
     return f.why == Stop::match ? origin + f.at : -1;
 }
 
-// origin plus the lowest position of key in t, or -1; key.k <= t.n.
-inline int32_t find_in(const Text t, const Key key, int32_t origin)
+__attribute__((noinline)) int32_t find_short_sse2(const Text t, const Key key, int32_t origin)
 {
+    return short_has_candidates(t, key) ? find_short_in_order(t, key, origin) : -1;
+}
+
+// origin plus the lowest position of key in t, or -1; key.k <= t.n.  The
+// width follows the candidates, n - k + 1: the 32-byte kernels need 32.
+__attribute__((always_inline)) inline int32_t find_in(const Text t, const Key key, int32_t origin)
+{
+    const int32_t positions = t.n - key.k + 1;
     if (key.k == 1) {
-        if (t.n < Sse2::width) {
+        if (positions < Sse2::width) {
             for (int32_t i = 0; i < t.n; ++i)
                 if (t.s[i] == key.s[0])
                     return origin + i;
             return -1;
         }
-        return use_wide(t.n) ? tarnwick::find_byte_avx2(t, key, origin)
-                             : find_byte_sse2(t, key, origin);
+        return use_wide(positions) ? tarnwick::find_byte_avx2(t, key, origin)
+                                   : find_byte_sse2(t, key, origin);
     }
-    if (t.n - key.k + 1 <= 2 * 2 * Sse2::width)
-        return find_short_sse2(t, key, origin);
-    return use_wide(t.n) ? tarnwick::find_key_avx2(t, key, origin) : find_key<Sse2>(t, key, origin);
+    if (positions < tarnwick::wide_from)
+        return positions < Sse2::width ? find_few_sse2(t, key, origin)
+                                       : find_short_sse2(t, key, origin);
+    return use_wide(positions) ? tarnwick::find_key_avx2(t, key, origin)
+                               : find_key<Sse2>(t, key, origin);
 }
 
 // Moves n bytes from src to dst; the ranges may overlap (memmove).
