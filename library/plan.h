@@ -127,7 +127,7 @@ public:
     }
 
     void choose(const Key &key, int32_t positions);
-    // The answer to a crowded report at position q of t.
+    // The answer to a crowded report at position q of t, a candidate.
     void answer_crowded(const Text &t, int32_t q, const Key &key)
     {
 #if defined(TARNWICK_CHECKED)
@@ -135,10 +135,15 @@ public:
         if (!may_add())
             __builtin_trap();
 #endif
+        // Where the text at the crowded candidate differs from the
+        // keyword: in a periodic text the candidates fail there alike.
+        int32_t differs = 0;
+        while (differs < key.k && t.s[q + differs] == key.s[differs])
+            ++differs;
         if (!counted_)
-            recount(t, q, key);
+            recount(t, q, key, differs);
         else
-            add_byte(key);
+            add_byte(key, differs);
 #if defined(TARNWICK_CHECKED)
         if (potential() >= before || potential() < 0)
             __builtin_trap();
@@ -153,8 +158,8 @@ private:
         exhausted_ = exhausted;
         counted_ = false;
     }
-    void recount(const Text &t, int32_t q, const Key &key);
-    void add_byte(const Key &key);
+    void recount(const Text &t, int32_t q, const Key &key, int32_t differs);
+    void add_byte(const Key &key, int32_t differs);
     bool value_chosen(const Key &key, int32_t i) const;
     bool offset_chosen(int32_t i) const;
     int32_t rarest_besides(const Key &key) const;
@@ -216,6 +221,19 @@ inline int32_t count_byte(const u8 *s, int32_t n, u8 c)
     uint32_t count = 0;
     for (int32_t i = 0; i < n; i += Sse2::width)
         count += bit_count(Sse2::mask(Sse2::eq(Sse2::load(s + i), cv)));
+    return static_cast<int32_t>(count);
+}
+
+// Positions p in s[0 .. n-1], n a multiple of 16, where s[p + i] ==
+// key[i] and s[p + j] == key[j]; reads s up to n - 1 + max(i, j).
+inline int32_t count_pair(const u8 *s, int32_t n, const u8 *key, int32_t i, int32_t j)
+{
+    const Sse2::reg ci = Sse2::splat(key[i]);
+    const Sse2::reg cj = Sse2::splat(key[j]);
+    uint32_t count = 0;
+    for (int32_t p = 0; p < n; p += Sse2::width)
+        count += bit_count(Sse2::mask(
+            Sse2::both(Sse2::eq(Sse2::load(s + p + i), ci), Sse2::eq(Sse2::load(s + p + j), cj))));
     return static_cast<int32_t>(count);
 }
 
@@ -334,7 +352,7 @@ inline void Probe::choose(const Key &key, int32_t positions)
 // first, ties by rank.  The two best are tested, the best alone when it is
 // rare there.  Reads t.s[0 .. t.n-1] only; a text too short to count
 // keeps its bytes.
-inline void Probe::recount(const Text &t, int32_t q, const Key &key)
+inline void Probe::recount(const Text &t, int32_t q, const Key &key, int32_t differs)
 {
     counted_ = true;
     const int32_t n = t.n;
@@ -376,16 +394,45 @@ inline void Probe::recount(const Text &t, int32_t q, const Key &key)
     chosen_ = 2;
     exhausted_ = false;
     bytes_ = best_count << count_alone_log2 < len ? 1 : 2;
+    if (bytes_ == 1)
+        return;
+    // Bytes that each pass often may still seldom pass together, and the
+    // other way round: in a periodic text a pair in phase with the period
+    // passes at every period, however rare its bytes (the adversary's
+    // rows).  Two other pairs are tried over the text's next candidates:
+    // the keyword's ends, far apart, and the best byte with the offset
+    // where the crowded candidate differed; the pair that passes least
+    // often is kept.
+    const int32_t pairs = (t.n - key.k + 1 - q) & ~(Sse2::width - 1);
+    const int32_t plen = pairs < count_window ? pairs : count_window;
+    if (plen < 4 * Sse2::width)
+        return;
+    int32_t passing = count_pair(t.s + q, plen, s, best, second);
+    const auto try_pair = [&](int32_t i, int32_t j) {
+        if (passing == 0 || i == j || j >= key.k)
+            return;
+        const int32_t c = count_pair(t.s + q, plen, s, i, j);
+        if (c < passing) {
+            passing = c;
+            at_[0] = i;
+            at_[1] = j;
+        }
+    };
+    try_pair(best, differs);
+    try_pair(0, key.k - 1);
 }
 
 // The answer to later crowded reports: one byte more, two more after a
 // byte alone, since a text where one crowds would likely crowd a pair too.
-// The keyword's last byte first, the farthest from the others and so the
+// First the offset where the crowded candidate differed, if not chosen;
+// then the keyword's last byte, the farthest from the others and so the
 // least likely to pass with them in the text's common strings ("talk-chinese
 // absent K=16"); then by rank.
-inline void Probe::add_byte(const Key &key)
+inline void Probe::add_byte(const Key &key, int32_t differs)
 {
     const int32_t want = bytes_ == 1 ? 3 : bytes_ + 1;
+    if (chosen_ < want && differs < key.k && !offset_chosen(differs))
+        at_[chosen_++] = differs;
     while (chosen_ < want && !exhausted_) {
         const int32_t o = value_chosen(key, key.k - 1) ? rarest_besides(key) : key.k - 1;
         if (o < 0)
