@@ -311,10 +311,11 @@ Found find_near_sized(const Text &t, const Key &key, int32_t span)
 // Lowest p in [0, n - k] with s[p .. p+k-1] == key, found by testing the
 // Bytes bytes key[probe.at(0 .. Bytes-1)] at V::width positions at once
 // and verifying the candidates lowest first.  Stops at a match; with none
-// when there is none; with gave_up when verifying costs too much, crowded
-// when the bytes tested pass too often and the plan may answer it
-// (may_add), each at the lowest position not yet ruled out.  Needs
-// n - k + 1 >= V::width candidates.
+// when there is none; with crowded, while the plan may answer it
+// (may_add), when the bytes tested pass too often or verifying costs too
+// much, at the candidate that showed it; with gave_up at the position
+// after it when verifying costs too much and the plan has no answer left.
+// Needs n - k + 1 >= V::width candidates.
 template <class V, int Bytes>
 Found find_candidates(const Text &t, const Key &key, const tarnwick::Probe &probe)
 {
@@ -366,8 +367,11 @@ Found find_candidates(const Text &t, const Key &key, const tarnwick::Probe &prob
             if (j == k)
                 return {Stop::match, p};
             spent += j + 1;
+            // Verifying costs too much: the plan tests other bytes while
+            // it may (the candidate at p tells it where they differ), and
+            // Two-Way takes over once it may not.
             if (spent > verify_budget(p))
-                return {Stop::gave_up, p + 1};
+                return may_crowd ? Found{Stop::crowded, p} : Found{Stop::gave_up, p + 1};
         }
         return {Stop::none, base};
     };

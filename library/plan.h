@@ -43,8 +43,8 @@ struct Key {
 enum class Stop : int32_t {
     match,    // a match starts at `at`
     none,     // no match in all that was scanned
-    crowded,  // the bytes tested pass too often and the plan may answer (may_add)
-    gave_up,  // candidates kept failing late: Two-Way carries on
+    crowded,  // the bytes tested pass too often, or fail late, and the plan may answer
+    gave_up,  // candidates kept failing late, the plan has no answer: Two-Way carries on
     passed,   // the near scan ended its span, or crowded, without a match
 };
 
