@@ -33,7 +33,7 @@ extern "C" struct tarnwick_cpu_model {
 __asm__(".symver tarnwick_libgcc_cpu_model, __cpu_model@GCC_4.8.0");
 #elif !defined(_WIN32) && defined(__has_include)
 #if __has_include(<sys/platform/x86.h>)
-// The header is C: its inline helpers return _Bool, which g++ takes as an
+// Compiler note: the header is C; its inline helpers return _Bool, which g++ takes as an
 // extension and clang++ does not.
 #define _Bool bool
 #include <sys/platform/x86.h>
@@ -54,7 +54,7 @@ inline bool wide_vectors_allowed()
 #if defined(TARNWICK_VECTOR_WIDTH) && TARNWICK_VECTOR_WIDTH == 16
     return false;
 #elif defined(_WIN32)
-    // The address goes through an empty asm so that GCC treats it as an
+    // Compiler note: the address goes through an empty asm so that GCC treats it as an
     // ordinary pointer (it warns about constant addresses otherwise).
     uintptr_t at = avx2_feature_byte;
     __asm__("" : "+r"(at));

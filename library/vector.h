@@ -50,7 +50,7 @@ struct Sse2 {
     }
     static void store(u8 *p, reg v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
     static void store_aligned(u8 *p, reg v) { _mm_store_si128(reinterpret_cast<__m128i *>(p), v); }
-    // Through a general register: for _mm_set1_epi8 GCC stored the byte and
+    // Compiler note: through a general register; for _mm_set1_epi8 GCC stored the byte and
     // loaded it back as a word, which stalls store forwarding every call.
     static reg splat(u8 c)
     {
