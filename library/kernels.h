@@ -261,16 +261,30 @@ struct Middle {
     }
 };
 
-// The near scan: lowest p in [0, min(span, n - k + 1)) with s[p .. p+k-1]
-// == key, testing the keyword's first and last bytes, the published
-// two-compare scan, and its middle at each candidate by one fixed-size
-// compare.  It needs nothing measured beyond k, so a walk whose next match
+// A third byte for the near scan beside the first and the last, without a
+// pass over the keyword: the rarer by rank of key[1] and key[k-2], and of
+// the one in the middle.  Needs k >= 3.
+inline int32_t near_middle(const Key &key)
+{
+    const int32_t k = key.k, m = k / 2;
+    const int32_t r1 = byte_rank[key.s[1]], rm = byte_rank[key.s[m]], rl = byte_rank[key.s[k - 2]];
+    const int32_t o1 = r1 <= rl ? 1 : k - 2;
+    return (r1 <= rl ? r1 : rl) <= rm ? o1 : m;
+}
+
+// The near scan: lowest p in [from, min(span, n - k + 1)) with
+// s[p .. p+k-1] == key, testing the keyword's first and last bytes, the
+// published two-compare scan, and its middle at each candidate by one
+// fixed-size compare; with Third also a middle byte (near_middle) at every
+// position.  It needs nothing measured beyond k, so a walk whose next match
 // lies near pays no choice of bytes.  Stops at a match; with none when the
 // whole text was scanned; with passed at the lowest position not yet ruled
-// out when the span ended or candidates came oftener than near_crowd_start
-// allows.  Needs n - k + 1 >= V::width and span >= V::width.
-template <class V, int Size>
-Found find_near_sized(const Text &t, const Key &key, int32_t span)
+// out when the span ended; and when candidates failed oftener than its
+// crowd limit allows, with crowded (the ends alone, where a third byte may
+// help: texts whose ends are common, UTF-8 lead bytes, spaces) or passed.
+// Needs min(span, n - k + 1) - from >= V::width.
+template <class V, int Size, bool Third>
+Found find_near_sized(const Text &t, const Key &key, int32_t from, int32_t span)
 {
     using reg = typename V::reg;
     constexpr int32_t w = V::width;
@@ -280,29 +294,45 @@ Found find_near_sized(const Text &t, const Key &key, int32_t span)
     constexpr int32_t vectors = w == 32 ? 4 : 2;
     const u8 *s = t.s;
     const u8 *sl = t.s + key.k - 1;  // the last bytes' stream
+    const int32_t om = Third ? near_middle(key) : 0;
+    const u8 *sm = t.s + om;  // the third byte's stream
     const int32_t positions = t.n - key.k + 1;
     const int32_t end = span < positions ? span : positions;  // positions below end are scanned
     const reg first = V::splat(key.s[0]);
     const reg final = V::splat(key.s[key.k - 1]);
+    const reg third = V::splat(key.s[om]);
     const Middle<Size> middle(key);
     const auto mask = [&](int32_t p, auto) {
-        return V::both(V::eq(V::load(s + p), first), V::eq(V::load(sl + p), final));
+        const reg ends = V::both(V::eq(V::load(s + p), first), V::eq(V::load(sl + p), final));
+        if constexpr (Third)
+            return V::both(ends, V::eq(V::load(sm + p), third));
+        else
+            return ends;
     };
-    int32_t tried = 0;  // candidates that failed
+    // The crowd limit: candidates that failed, past a head start, per
+    // 2^spacing positions.
+    constexpr bool ends_only = !Third && Size > 0;
+    constexpr int32_t start =
+        ends_only ? tarnwick::near_ends_crowd_start : tarnwick::near_crowd_start;
+    constexpr int32_t spacing =
+        ends_only ? tarnwick::near_ends_crowd_spacing_log2 : tarnwick::near_crowd_spacing_log2;
+    int32_t tried = 0;
     const auto visit = [&](int32_t base, uint32_t m) __attribute__((always_inline))->Found
     {
         for (; m; m &= m - 1) {
             const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
-            if (middle.equal(s + p))
+            // Up to three bytes the three tested are the whole keyword.
+            if ((Third && Size == 1) || middle.equal(s + p))
                 return {Stop::match, p};
-            if (++tried > tarnwick::near_crowd_start + (p >> tarnwick::near_crowd_spacing_log2))
-                return {Stop::passed, p + 1};
+            if (++tried > start + (p >> spacing))
+                return {ends_only ? Stop::crowded : Stop::passed, p + 1};
         }
         return {Stop::none, base};
     };
     // A vector at a time at first: a dense walk mostly ends there, where a
     // round would test up to four vectors twice ("english \"the\" +K").
-    const Found f = scan<V, vectors>(0, end, tarnwick::near_singles, unaligned_after, mask, visit);
+    const Found f =
+        scan<V, vectors>(from, end, tarnwick::near_singles, unaligned_after, mask, visit);
     if (f.why == Stop::none && end < positions)
         return {Stop::passed, end};
     return f;

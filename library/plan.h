@@ -72,12 +72,17 @@ constexpr int32_t crowd_start[4] = {4, 8, 8, 8};
 constexpr int32_t crowd_spacing_log2[4] = {11, 10, 10, 10};
 // The near scan (the keyword's first and last bytes, no choice made)
 // covers near_span positions before the plan chooses its bytes, a vector
-// at a time over the first near_singles, and hands over sooner past
-// near_crowd_start candidates plus one per 2^near_crowd_spacing_log2
-// positions: a walk whose next match lies within it pays no choice
-// ("english \"the\" +K", "russian", "chinese", "code").
+// at a time over the first near_singles: a walk whose next match lies
+// within it pays no choice ("english \"the\" +K", "russian", "chinese",
+// "code").  Past near_ends_crowd_start failed candidates plus one per
+// 2^near_ends_crowd_spacing_log2 positions it tests a third byte too, a
+// cycle a vector against some twenty a failed candidate ("talk-ru \"не\"
+// +K", "talk-en \" that \" +K"), and hands over to the plan past
+// near_crowd_start plus one per 2^near_crowd_spacing_log2.
 constexpr int32_t near_span = 2048;
 constexpr int32_t near_singles = 256;
+constexpr int32_t near_ends_crowd_start = 0;
+constexpr int32_t near_ends_crowd_spacing_log2 = 8;
 constexpr int32_t near_crowd_start = 4;
 constexpr int32_t near_crowd_spacing_log2 = 5;
 // A crowded plan counts each candidate byte over count_window text bytes

@@ -148,7 +148,15 @@ __attribute__((noinline)) Found find_planned(const Text t, const Key key, int32_
 template <class V, int Size>
 __attribute__((noinline)) int32_t find_key_sized(const Text t, const Key key, int32_t origin)
 {
-    Found f = find_near_sized<V, Size>(t, key, tarnwick::near_span);
+    Found f = find_near_sized<V, Size, false>(t, key, 0, tarnwick::near_span);
+    if (f.why == Stop::crowded) {
+        // The ends pass too often: on with a third byte while the span lasts.
+        const int32_t end =
+            t.n - key.k + 1 < tarnwick::near_span ? t.n - key.k + 1 : tarnwick::near_span;
+        f = end - f.at >= V::width
+                ? find_near_sized<V, Size, true>(t, key, f.at, tarnwick::near_span)
+                : Found{Stop::passed, f.at};
+    }
     if (f.why == Stop::passed)
         f = find_planned<V>(t, key, f.at);
     V::finish();
