@@ -148,7 +148,10 @@ inline void copy_forward(u8 *dst, const u8 *src, int32_t n)
 __attribute__((always_inline)) inline int32_t checked_length(const char *text, const char *keyword,
                                                              int32_t length, int32_t start)
 {
-    if (keyword == nullptr || start < 0 || length <= 0 || start >= length || text == nullptr)
+    // As unsigned, a negative start is beyond every length, and every start
+    // is at or beyond a length of 0 or less.
+    if (static_cast<uint32_t>(start) >= static_cast<uint32_t>(length) || length <= 0 ||
+        keyword == nullptr || text == nullptr)
         return 0;
     const int32_t k = measure(keyword, length - start);
     return k > length - start ? 0 : k;
