@@ -148,6 +148,13 @@ __attribute__((noinline)) Found find_planned(const Text t, const Key key, int32_
 template <class V, int Size>
 __attribute__((noinline)) int32_t find_key_sized(const Text t, const Key key, int32_t origin)
 {
+    if constexpr (Size == 0) {
+        // Two bytes tested are the whole keyword: every candidate is a
+        // match, nothing can crowd, and no plan could test fewer.
+        const Found f = find_near_sized<V, 0, false>(t, key, 0, INT32_MAX);
+        V::finish();
+        return f.why == Stop::match ? origin + f.at : -1;
+    }
     Found f = find_near_sized<V, Size, false>(t, key, 0, tarnwick::near_span);
     if (f.why == Stop::crowded) {
         // The ends pass too often: on with a third byte while the span lasts.
