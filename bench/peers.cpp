@@ -44,11 +44,6 @@ bool have_avx2()
 
 namespace {
 
-const unsigned char *bytes(const char *s)
-{
-    return reinterpret_cast<const unsigned char *>(s);
-}
-
 #if HAVE_MEMMEM
 int32_t memmem_find(const char *s, int32_t n, const Needle *key, int32_t start)
 {
@@ -83,6 +78,10 @@ int32_t plain_find(const char *s, int32_t n, const Needle *key, int32_t start)
 }
 
 #if TARNWICK_HAVE_MEMCHR_CRATE
+const unsigned char *bytes(const char *s)
+{
+    return reinterpret_cast<const unsigned char *>(s);
+}
 void *crate_build(const char *key, int32_t k)
 {
     return memchr_glue_new(bytes(key), static_cast<size_t>(k));
