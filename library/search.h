@@ -63,36 +63,14 @@ __attribute__((always_inline)) inline Found find_few(const Text &t, const Key &k
     return {Stop::none, from + count};
 }
 
-// Lowest position of key in t by the keyword's ends, 16 positions at a
-// time, for a text of 16 to wide_from candidates: no set-up beyond the two
-// bytes, no crowd to watch (at most wide_from candidates are verified).
+// Lowest position of key in t by the keyword's ends, for a text of 16 to
+// 63 candidates: four 16-byte blocks, those past the last candidate moved
+// back to end at it, their candidate bits gathered in position order
+// (where blocks overlap they agree), with no branch on the text's length,
+// whose changes from call to call a loop's exit would mispredict; then the
+// candidates verified lowest first.  At most 63 are verified: no crowd to
+// watch.
 inline Found find_short(const Text &t, const Key &key)
-{
-    const u8 *s = t.s;
-    const u8 *sl = t.s + key.k - 1;
-    const Sse2::reg first = Sse2::splat(key.s[0]);
-    const Sse2::reg final = Sse2::splat(key.s[key.k - 1]);
-    const auto mask = [&](int32_t p, auto) {
-        return Sse2::both(Sse2::eq(Sse2::load(s + p), first), Sse2::eq(Sse2::load(sl + p), final));
-    };
-    const auto visit = [&](int32_t base, uint32_t m) -> Found {
-        for (; m; m &= m - 1) {
-            const int32_t p = base + static_cast<int32_t>(lowest_bit(m));
-            if (mismatch(s + p, key.s, 1, key.k - 1) == key.k - 1)
-                return {Stop::match, p};
-        }
-        return {Stop::none, base};
-    };
-    const int32_t positions = t.n - key.k + 1;
-    return scan<Sse2, 1>(0, positions, positions, unaligned_after, mask, visit);
-}
-
-// Whether any of a short text's 16 to 63 candidates passes the keyword's
-// ends: four 16-byte blocks, those past the last candidate moved back to
-// end at it (overlaps do not change the answer), with no branch on the
-// text's length, whose changes from call to call a loop's exit would
-// mispredict.  Most calls on a short text find nothing.
-inline bool short_has_candidates(const Text &t, const Key &key)
 {
     constexpr int32_t w = Sse2::width;
     const int32_t last = t.n - key.k + 1 - w;  // the last block's first position
@@ -101,12 +79,25 @@ inline bool short_has_candidates(const Text &t, const Key &key)
     const Sse2::reg first = Sse2::splat(key.s[0]);
     const Sse2::reg final = Sse2::splat(key.s[key.k - 1]);
     const auto block = [&](int32_t b) {
-        b = b < last ? b : last;
         return Sse2::both(Sse2::eq(Sse2::load(s + b), first), Sse2::eq(Sse2::load(sl + b), final));
     };
-    const Sse2::reg any =
-        Sse2::either(Sse2::either(block(0), block(w)), Sse2::either(block(2 * w), block(3 * w)));
-    return Sse2::mask(any) != 0;
+    const int32_t b1 = w < last ? w : last, b2 = 2 * w < last ? 2 * w : last;
+    const int32_t b3 = 3 * w < last ? 3 * w : last;
+    const Sse2::reg r0 = block(0), r1 = block(b1), r2 = block(b2), r3 = block(b3);
+    // Most calls on a short text find no candidate: one test says so.
+    if (!Sse2::mask(Sse2::either(Sse2::either(r0, r1), Sse2::either(r2, r3))))
+        return {Stop::none, last + w};
+    uint64_t m = uint64_t{Sse2::mask(r0)} | uint64_t{Sse2::mask(r1)} << b1 |
+                 uint64_t{Sse2::mask(r2)} << b2 | uint64_t{Sse2::mask(r3)} << b3;
+    // Verified in two 32-bit halves: no 64-bit bit scan on i686.
+    for (int32_t half = 0; half < 64 && m; half += 32, m >>= 32) {
+        for (uint32_t h = static_cast<uint32_t>(m); h; h &= h - 1) {
+            const int32_t p = half + static_cast<int32_t>(lowest_bit(h));
+            if (mismatch(s + p, key.s, 1, key.k - 1) == key.k - 1)
+                return {Stop::match, p};
+        }
+    }
+    return {Stop::none, last + w};
 }
 
 // Lowest position of key in t from i on by the plan, or none: the search
@@ -145,17 +136,13 @@ __attribute__((noinline)) Found find_planned(const Text t, const Key key, int32_
 // is O(n + k): each scan passes a position once (the near scan, then a few
 // kernels, see find_planned), verifying is held to verify_budget() bytes,
 // and past it Two-Way makes at most 2n comparisons.
+// The search once the near scan's two bytes stopped without a match at
+// f.at: a third byte while the span lasts, then the plan.  Compiler note:
+// reached by a jump, so that the scan before it keeps no registers for it.
 template <class V, int Size>
-__attribute__((noinline)) int32_t find_key_sized(const Text t, const Key key, int32_t origin)
+__attribute__((noinline)) int32_t find_past_ends(const Text t, const Key key, int32_t origin,
+                                                 Found f)
 {
-    if constexpr (Size == 0) {
-        // Two bytes tested are the whole keyword: every candidate is a
-        // match, nothing can crowd, and no plan could test fewer.
-        const Found f = find_near_sized<V, 0, false>(t, key, 0, INT32_MAX);
-        V::finish();
-        return f.why == Stop::match ? origin + f.at : -1;
-    }
-    Found f = find_near_sized<V, Size, false>(t, key, 0, tarnwick::near_span);
     if (f.why == Stop::crowded) {
         // The ends pass too often: on with a third byte while the span lasts.
         const int32_t end =
@@ -168,6 +155,20 @@ __attribute__((noinline)) int32_t find_key_sized(const Text t, const Key key, in
         f = find_planned<V>(t, key, f.at);
     V::finish();
     return f.why == Stop::match ? origin + f.at : -1;
+}
+
+template <class V, int Size>
+__attribute__((noinline)) int32_t find_key_sized(const Text t, const Key key, int32_t origin)
+{
+    // Two bytes tested are the whole keyword of two: every candidate is a
+    // match, nothing can crowd, and no plan could test fewer.
+    const Found f =
+        find_near_sized<V, Size, false>(t, key, 0, Size == 0 ? INT32_MAX : tarnwick::near_span);
+    if (f.why == Stop::match || f.why == Stop::none) {
+        V::finish();
+        return f.why == Stop::match ? origin + f.at : -1;
+    }
+    return find_past_ends<V, Size>(t, key, origin, f);
 }
 
 // find_key_sized for this k: one instance per size of the middle, each

@@ -73,15 +73,10 @@ __attribute__((noinline)) int32_t find_few_sse2(const Text t, const Key key, int
     return f.why == Stop::match ? origin + f.at : -1;
 }
 
-__attribute__((noinline)) int32_t find_short_in_order(const Text t, const Key key, int32_t origin)
+__attribute__((noinline)) int32_t find_short_sse2(const Text t, const Key key, int32_t origin)
 {
     const Found f = find_short(t, key);
     return f.why == Stop::match ? origin + f.at : -1;
-}
-
-__attribute__((noinline)) int32_t find_short_sse2(const Text t, const Key key, int32_t origin)
-{
-    return short_has_candidates(t, key) ? find_short_in_order(t, key, origin) : -1;
 }
 
 // origin plus the lowest position of key in t, or -1; key.k <= t.n.  The
