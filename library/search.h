@@ -160,10 +160,7 @@ __attribute__((noinline)) int32_t find_past_ends(const Text t, const Key key, in
 template <class V, int Size>
 __attribute__((noinline)) int32_t find_key_sized(const Text t, const Key key, int32_t origin)
 {
-    // Two bytes tested are the whole keyword of two: every candidate is a
-    // match, nothing can crowd, and no plan could test fewer.
-    const Found f =
-        find_near_sized<V, Size, false>(t, key, 0, Size == 0 ? INT32_MAX : tarnwick::near_span);
+    const Found f = find_near_sized<V, Size, false>(t, key, 0, tarnwick::near_span);
     if (f.why == Stop::match || f.why == Stop::none) {
         V::finish();
         return f.why == Stop::match ? origin + f.at : -1;
