@@ -76,8 +76,9 @@ constexpr int32_t crowd_spacing_log2[4] = {11, 10, 10, 10};
 // within it pays no choice ("english \"the\" +K", "russian", "chinese",
 // "code").  Past near_ends_crowd_start failed candidates plus one per
 // 2^near_ends_crowd_spacing_log2 positions it tests a third byte too, a
-// cycle a vector against some twenty a failed candidate ("talk-ru \"не\"
-// +K", "talk-en \" that \" +K"), and hands over to the plan past
+// cycle a vector against some twenty a failed candidate (the common
+// keywords of "talk-russian" and "talk-english", and their dense walks of
+// не and of that between spaces), and hands over to the plan past
 // near_crowd_start plus one per 2^near_crowd_spacing_log2.
 constexpr int32_t near_span = 2048;
 constexpr int32_t near_singles = 256;
