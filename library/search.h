@@ -131,11 +131,6 @@ __attribute__((noinline)) Found find_planned(const Text t, const Key key, int32_
     }
 }
 
-// origin plus the lowest position of key (k >= 2) in t, a text of at
-// least V::width candidates, or -1, with the middle compare of Size bytes (Middle).  Work
-// is O(n + k): each scan passes a position once (the near scan, then a few
-// kernels, see find_planned), verifying is held to verify_budget() bytes,
-// and past it Two-Way makes at most 2n comparisons.
 // The search once the near scan's two bytes stopped without a match at
 // f.at: a third byte while the span lasts, then the plan.  Compiler note:
 // reached by a jump, so that the scan before it keeps no registers for it.
@@ -157,6 +152,12 @@ __attribute__((noinline)) int32_t find_past_ends(const Text t, const Key key, in
     return f.why == Stop::match ? origin + f.at : -1;
 }
 
+// origin plus the lowest position of key (k >= 2) in t, a text of at
+// least wide_from candidates, or -1, with the middle compare of Size bytes
+// (Middle).  Work is O(n + k): each scan passes a position once (the near
+// scan over its span, its failed candidates held by its crowd limits, then
+// a few kernels, see find_planned), the plan's verifying is held to
+// verify_budget() bytes, and past it Two-Way makes at most 2n comparisons.
 template <class V, int Size>
 __attribute__((noinline)) int32_t find_key_sized(const Text t, const Key key, int32_t origin)
 {
