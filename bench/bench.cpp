@@ -4,722 +4,288 @@
 // peer and to the bandwidth ceiling.
 //
 //   tarnwick_bench [--size BYTES] [--reps N] [--only TEXT] [--corpus DIR]
-//                  [--part synthetic|real|calls|all]
+//                  [--part synthetic|real|calls|adversary|all]
 //
 // --size sets the large texts (default 16 MiB; the adversarial ones are a
-// sixteenth of it); --only keeps the rows whose label holds TEXT; --corpus
-// names a directory of real texts (bench/make-corpus: whichever are there),
-// each searched at its own size, at its first 64 KiB and repeated to
-// --size, and walked through its common words.  Every row walks all
-// occurrences from position 0, each call starting where its row says after
-// the previous match (one past its start, or at its end), so a contender with
-// costly setup per call pays it per occurrence.  Each contender's answers
-// are checked against ours; a disagreement ends the run with status 1.
-#include "byte_ranks.h"
-#include "reference.h"
+// sixteenth of it, the adversary family's a 24th); --only keeps the rows
+// whose label holds TEXT; --corpus names a directory of real texts
+// (bench/make-corpus: whichever are there), each searched at its own size,
+// at its first 64 KiB and repeated to --size, and walked through its common
+// words.  Every walk row goes through all occurrences from position 0, each
+// call starting where its row says after the previous match (one past its
+// start, or at its end), so a contender with costly setup per call pays it
+// per occurrence.  Each contender's answers are checked against ours; a
+// disagreement ends the run with status 1.  So does a row that the
+// library's tuning block names when no row of this program carries it.
+// Lines that start with "target:" are the figures docs/performance.md
+// leads with.
+#include "bench.h"
 #include "repeated.h"
-#include "tarnwick32.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
-
-#include <immintrin.h>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <sched.h>
-#define HAVE_MEMMEM 1
 #endif
 
-#if TARNWICK_HAVE_MEMCHR_CRATE
-// bench/memchr_glue: the Rust memchr crate's memmem::Finder.
-extern "C" {
-struct MemchrFinder;
-MemchrFinder *memchr_glue_new(const unsigned char *needle, size_t len);
-int64_t memchr_glue_find(const MemchrFinder *finder, const unsigned char *text, size_t len,
-                         size_t start);
-void memchr_glue_free(MemchrFinder *finder);
-// The crate's one-shot memmem::find: its searcher built on every call.
-int64_t memchr_glue_find_once(const unsigned char *needle, size_t needle_len,
-                              const unsigned char *text, size_t len, size_t start);
-}
-#endif
-#if TARNWICK_HAVE_HYPERSCAN
-#include <hs/hs.h>
-#endif
+using namespace bench;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool have_avx2()
-{
-    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return yes;
-}
-
-// The bandwidth ceiling: one pass over the text for a byte it lacks.
-// glibc's memchr is that natively; msvcrt's (what Wine gives a Windows
-// program) tests a byte at a time, about 4 GB/s, so a Windows build scans
-// with its own 32-byte loop, as wide as glibc's.
-#if defined(_WIN32)
-__attribute__((target("avx2"))) const void *scan_avx2(const char *s, size_t n, char c)
-{
-    // Aligned loads from the first 32-byte boundary on, as glibc's: no load
-    // splits across two cache lines.
-    const size_t head = std::min(n, (32 - reinterpret_cast<uintptr_t>(s) % 32) % 32);
-    if (const void *p = std::memchr(s, c, head))
-        return p;
-    const __m256i v = _mm256_set1_epi8(c);
-    size_t i = head;
-    for (; i + 128 <= n; i += 128) {
-        const __m256i *w = reinterpret_cast<const __m256i *>(s + i);
-        const __m256i x = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_load_si256(w), v),
-                                          _mm256_cmpeq_epi8(_mm256_load_si256(w + 1), v));
-        const __m256i y = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_load_si256(w + 2), v),
-                                          _mm256_cmpeq_epi8(_mm256_load_si256(w + 3), v));
-        if (_mm256_movemask_epi8(_mm256_or_si256(x, y)))
-            break;  // the first match is in this block: the byte loop finds it
+// Texts the cases point at; never moved once made.
+struct Texts {
+    std::vector<std::unique_ptr<std::string>> all;
+    const std::string *keep(std::string t)
+    {
+        all.push_back(std::make_unique<std::string>(std::move(t)));
+        return all.back().get();
     }
-    return std::memchr(s + i, c, n - i);
-}
-const char *ceiling_name()
-{
-    return have_avx2() ? "avx2 scan" : "memchr";
-}
-const void *ceiling(const char *s, size_t n, char c)
-{
-    return have_avx2() ? scan_avx2(s, n, c) : std::memchr(s, c, n);
-}
-#else
-const char *ceiling_name()
-{
-    return "memchr";
-}
-const void *ceiling(const char *s, size_t n, char c)
-{
-    return std::memchr(s, c, n);
-}
-#endif
-
-// The first-and-last-byte scan of W. Muła's "SIMD-friendly algorithms for
-// substring searching" (the generic AVX2 variant), written here from that
-// description: the keyword's first and last bytes broadcast, 32 positions
-// compared at once on both, and each position where both match checked
-// with memcmp.  One shot: nothing is built or kept, not even a table.
-bool middle_matches(const char *s, int32_t p, const char *key, int32_t k)
-{
-    return k <= 2 || std::memcmp(s + p + 1, key + 1, static_cast<size_t>(k - 2)) == 0;
-}
-// The same a position at a time, from i on: the AVX2 scan's tail, and all
-// of it on a CPU without AVX2.
-int32_t first_last_bytes(const char *s, int32_t n, const char *key, int32_t k, int32_t i)
-{
-    for (; i <= n - k; ++i)
-        if (s[i] == key[0] && s[i + k - 1] == key[k - 1] && middle_matches(s, i, key, k))
-            return i;
-    return -1;
-}
-__attribute__((target("avx2"))) int32_t first_last_avx2(const char *s, int32_t n, const char *key,
-                                                        int32_t k, int32_t i)
-{
-    const __m256i first = _mm256_set1_epi8(key[0]);
-    const __m256i end = _mm256_set1_epi8(key[k - 1]);
-    // Positions i .. i + 31 all start at or before n - k, the last a match
-    // can start at: both loads end inside the text.
-    for (; i + 31 <= n - k; i += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + k - 1));
-        uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, end))));
-        for (; m; m &= m - 1) {
-            const int32_t p = i + __builtin_ctz(m);
-            if (middle_matches(s, p, key, k))
-                return p;
-        }
-    }
-    return first_last_bytes(s, n, key, k, i);
-}
-int32_t first_last(const char *s, int32_t n, const char *key, int32_t k, int32_t start)
-{
-    return have_avx2() ? first_last_avx2(s, n, key, k, start)
-                       : first_last_bytes(s, n, key, k, start);
-}
-
-// One contender for a find row.  prepare takes the keyword once per row
-// (untimed: a peer that compiles its keyword gets it compiled once) and
-// gives the search: the position of the first match at or after start in
-// the whole text, or -1.
-using Search = std::function<int32_t(const std::string &text, int32_t start)>;
-struct Finder {
-    const char *name;
-    std::function<Search(const std::string &key)> prepare;
 };
 
-#if TARNWICK_HAVE_HYPERSCAN
-// A literal database and its scratch space, made once per keyword.
-struct HyperscanLiteral {
-    hs_database_t *db = nullptr;
-    hs_scratch_t *scratch = nullptr;
-    explicit HyperscanLiteral(const std::string &key)
-    {
-        hs_compile_error_t *error = nullptr;
-        if (hs_compile_lit(key.data(), HS_FLAG_SOM_LEFTMOST, key.size(), HS_MODE_BLOCK, nullptr,
-                           &db, &error) != HS_SUCCESS) {
-            std::fprintf(stderr, "hyperscan: %s\n", error ? error->message : "compile failed");
-            hs_free_compile_error(error);
-            std::exit(1);
-        }
-        if (hs_alloc_scratch(db, &scratch) != HS_SUCCESS) {
-            std::fprintf(stderr, "hyperscan: no scratch\n");
-            std::exit(1);
-        }
-    }
-    ~HyperscanLiteral()
-    {
-        hs_free_scratch(scratch);
-        hs_free_database(db);
-    }
-    HyperscanLiteral(const HyperscanLiteral &) = delete;
-    HyperscanLiteral &operator=(const HyperscanLiteral &) = delete;
+const Row *find_row(const std::vector<Row> &rows, const std::string &label, size_t k)
+{
+    for (const Row &r : rows)
+        if (r.label == label && r.k == k)
+            return &r;
+    return nullptr;
+}
 
-    // Matches come lowest end first, and all have the keyword's length:
-    // the first one reported is the leftmost.  Stop there.
-    static int on_match(unsigned, unsigned long long from, unsigned long long, unsigned, void *ctx)
-    {
-        *static_cast<unsigned long long *>(ctx) = from;
-        return 1;
-    }
-    int32_t find(const std::string &t, int32_t s) const
-    {
-        unsigned long long from = ~0ull;
-        hs_scan(db, t.data() + s, static_cast<unsigned>(t.size() - static_cast<size_t>(s)), 0,
-                scratch, on_match, &from);
-        return from == ~0ull ? -1 : s + static_cast<int32_t>(from);
-    }
+// Geometric mean and lowest of ours against a column (or, with col < 0,
+// the best peer of each row) over the rows of a group; n = 0 when none.
+struct Ratios {
+    double mean = 0, lowest = 0;
+    const Row *worst = nullptr;
+    int n = 0, below = 0;  // below: rows under `floor`
 };
-#endif
-
-std::vector<Finder> finders()
+Ratios ratios(const std::vector<Row> &rows, const std::string &group, int col, double floor = 0)
 {
-    std::vector<Finder> f;
-    f.push_back({"ours", [](const std::string &k) -> Search {
-                     return [k](const std::string &t, int32_t s) {
-                         return str_find(t.data(), k.c_str(), static_cast<int32_t>(t.size()), s);
-                     };
-                 }});
-#if HAVE_MEMMEM
-    f.push_back({"memmem", [](const std::string &k) -> Search {
-                     return [k](const std::string &t, int32_t s) {
-                         const void *p = memmem(t.data() + s, t.size() - static_cast<size_t>(s),
-                                                k.data(), k.size());
-                         return p ? static_cast<int32_t>(static_cast<const char *>(p) - t.data())
-                                  : -1;
-                     };
-                 }});
-#endif
-    f.push_back({"sv::find", [](const std::string &k) -> Search {
-                     return [k](const std::string &t, int32_t s) {
-                         const size_t p =
-                             std::string_view(t).find(std::string_view(k), static_cast<size_t>(s));
-                         return p == std::string_view::npos ? -1 : static_cast<int32_t>(p);
-                     };
-                 }});
-    f.push_back({"bmh", [](const std::string &k) -> Search {
-                     return [k](const std::string &t, int32_t s) {
-                         // The searcher is built per call, as a caller of a
-                         // find function with this interface would have to.
-                         const std::boyer_moore_horspool_searcher<std::string::const_iterator> bmh(
-                             k.begin(), k.end());
-                         const auto it = std::search(t.begin() + s, t.end(), bmh);
-                         return it == t.end() ? -1 : static_cast<int32_t>(it - t.begin());
-                     };
-                 }});
-    // The plain forward scan the tests take as their reference.
-    f.push_back({"plain", [](const std::string &k) -> Search {
-                     return [k](const std::string &t, int32_t s) {
-                         return reference::find(t.data(), k.c_str(), static_cast<int32_t>(t.size()),
-                                                s);
-                     };
-                 }});
-    f.push_back({"firstlast", [](const std::string &k) -> Search {
-                     return [k](const std::string &t, int32_t s) {
-                         return first_last(t.data(), static_cast<int32_t>(t.size()), k.data(),
-                                           static_cast<int32_t>(k.size()), s);
-                     };
-                 }});
-#if TARNWICK_HAVE_MEMCHR_CRATE
-    f.push_back(
-        {"crate", [](const std::string &k) -> Search {
-             std::shared_ptr<MemchrFinder> finder(
-                 memchr_glue_new(reinterpret_cast<const unsigned char *>(k.data()), k.size()),
-                 memchr_glue_free);
-             return [finder](const std::string &t, int32_t s) {
-                 return static_cast<int32_t>(memchr_glue_find(
-                     finder.get(), reinterpret_cast<const unsigned char *>(t.data()), t.size(),
-                     static_cast<size_t>(s)));
-             };
-         }});
-    f.push_back({"crate1", [](const std::string &k) -> Search {
-                     return [k](const std::string &t, int32_t s) {
-                         return static_cast<int32_t>(memchr_glue_find_once(
-                             reinterpret_cast<const unsigned char *>(k.data()), k.size(),
-                             reinterpret_cast<const unsigned char *>(t.data()), t.size(),
-                             static_cast<size_t>(s)));
-                     };
-                 }});
-#endif
-#if TARNWICK_HAVE_HYPERSCAN
-    f.push_back({"hyperscan", [](const std::string &k) -> Search {
-                     auto lit = std::make_shared<HyperscanLiteral>(k);
-                     return [lit](const std::string &t, int32_t s) { return lit->find(t, s); };
-                 }});
-#endif
-    return f;
-}
-
-// The peers' column of a contender, or -1 when it was not built.
-int column_of(const std::vector<Finder> &fs, const char *name)
-{
-    for (size_t i = 0; i < fs.size(); ++i)
-        if (std::strcmp(fs[i].name, name) == 0)
-            return static_cast<int>(i);
-    return -1;
-}
-
-// Median seconds of each of runs, over up to reps rounds in which each
-// runs once, in turn.  A run whose total passes a second (the quadratic
-// contenders on adversarial rows) drops out of later rounds.  Before each
-// timed run, prepare runs untimed if given, else the run itself.
-std::vector<double> median_seconds_each(int reps, const std::vector<std::function<void()>> &runs,
-                                        const std::function<void()> &prepare = {})
-{
-    std::vector<std::vector<double>> t(runs.size());
-    std::vector<double> total(runs.size());
-    for (int r = 0; r < reps; ++r)
-        for (size_t j = 0; j < runs.size(); ++j) {
-            // Each round starts with the next run, so that none always
-            // follows the same one.
-            const size_t i = (j + static_cast<size_t>(r)) % runs.size();
-            if (r > 0 && total[i] > 1.0)
-                continue;
-            if (prepare)
-                prepare();
-            else
-                runs[i]();  // untimed: each timed run finds the caches as it leaves them
-            const auto a = Clock::now();
-            runs[i]();
-            const double s = std::chrono::duration<double>(Clock::now() - a).count();
-            t[i].push_back(s);
-            total[i] += s;
+    Ratios q;
+    double log_sum = 0;
+    for (const Row &r : rows)
+        if (r.group == group) {
+            const double x = col < 0 ? r.vs_best() : r.ours_over(static_cast<size_t>(col));
+            log_sum += std::log(x);
+            if (!q.worst || x < q.lowest)
+                q.lowest = x, q.worst = &r;
+            q.below += x < floor;
+            ++q.n;
         }
-    std::vector<double> med;
-    for (std::vector<double> &v : t) {
-        std::sort(v.begin(), v.end());
-        med.push_back(v[v.size() / 2]);
-    }
-    return med;
+    if (q.n)
+        q.mean = std::exp(log_sum / q.n);
+    return q;
 }
 
-// --- inputs, all from fixed seeds -------------------------------------------
+// --- the replace table ---------------------------------------------------------
 
-std::string english(size_t n, uint32_t seed)
+bool run_replaces(const std::string &base, int reps)
 {
-    static const char *const words[] = {
-        "the",       "of",        "and",      "to",         "in",       "a",         "is",
-        "that",      "for",       "it",       "as",         "was",      "with",      "be",
-        "by",        "on",        "not",      "he",         "this",     "are",       "or",
-        "his",       "from",      "at",       "which",      "but",      "have",      "an",
-        "had",       "they",      "you",      "were",       "their",    "one",       "all",
-        "we",        "can",       "her",      "has",        "there",    "been",      "if",
-        "more",      "when",      "will",     "would",      "who",      "so",        "no",
-        "time",      "people",    "water",    "made",       "little",   "world",     "very",
-        "still",     "number",    "between",  "through",    "house",    "country",   "morning",
-        "small",     "system",    "question", "government", "evening",  "light",     "window",
-        "market",    "letter",    "river",    "mountain",   "garden",   "history",   "children",
-        "something", "important", "together", "quickly",    "business", "knowledge", "yesterday",
-        "beautiful", "remember",  "language", "possible",   "journey"};
-    const size_t nw = sizeof words / sizeof words[0];
-    std::mt19937 rng(seed);
-    // Zipf-like: word i drawn with weight 1 / (i + 1).
-    std::vector<double> weight(nw);
-    for (size_t i = 0; i < nw; ++i)
-        weight[i] = 1.0 / static_cast<double>(i + 1);
-    std::discrete_distribution<size_t> pick(weight.begin(), weight.end());
-    std::uniform_int_distribution<int> die(0, 99);
-    std::string s;
-    s.reserve(n + 32);
-    bool sentence_start = true;
-    while (s.size() < n) {
-        std::string w = words[pick(rng)];
-        if (sentence_start)
-            w[0] = static_cast<char>(w[0] - 'a' + 'A');
-        s += w;
-        const int d = die(rng);
-        sentence_start = d < 7;
-        s += d < 5 ? ". " : d < 7 ? ".\r\n" : d < 12 ? ", " : " ";
-    }
-    s.resize(n);
-    return s;
-}
+    const std::string key = absent_key(base, 8, 0, 7);
+    std::string text = base;
+    const int32_t at = 100;  // the occurrence, near the start
+    std::memcpy(&text[at], key.data(), key.size());
+    const int32_t length = static_cast<int32_t>(text.size());
 
-std::string acgt(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::string s(n, 'A');
-    for (char &c : s)
-        c = "ACGT"[rng() & 3];
-    return s;
-}
-
-// A keyword of k bytes that the text does not hold, starting with first
-// (or any lower-case letter when first is 0), the rest lower-case letters.
-std::string absent_key(const std::string &text, size_t k, char first, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    for (;;) {
-        std::string key(k, 'a');
-        for (char &c : key)
-            c = "etaoinshrdlucmfwypvbgk"[rng() % 22];
-        if (first)
-            key[0] = first;
-        if (text.find(key) == std::string::npos)
-            return key;
-    }
-}
-
-// The text with key written every 4096 bytes.
-std::string planted(std::string text, const std::string &key)
-{
-    for (size_t p = 1000; p + key.size() <= text.size(); p += 4096)
-        std::memcpy(&text[p], key.data(), key.size());
-    return text;
-}
-
-// --- the tables ---------------------------------------------------------------
-
-// One row: the texts its walk goes through in turn (one, or many tiny
-// ones), the keyword, where the next call starts after a match, and the
-// target the row is read against (summaries).
-struct FindCase {
-    std::string label;
-    std::vector<const std::string *> texts;
-    std::string key;
-    int32_t step = 1;        // the next call starts at the match + step
-    std::string group = {};  // "dense", "tiny", "rank" or none
-};
-
-// Every occurrence walked, in each text; check hashes every answer in order,
-// which each contender must reproduce.
-struct Walk {
-    uint64_t check = 0;
-    int64_t calls = 0;
-};
-
-Walk walk(const Search &find, const FindCase &c)
-{
-    Walk w;
-    for (const std::string *t : c.texts) {
-        const int32_t n = static_cast<int32_t>(t->size());
-        for (int32_t s = 0;;) {
-            const int32_t p = find(*t, s);
-            ++w.calls;
-            w.check = (w.check ^ static_cast<uint32_t>(p + 1)) * 0x100000001b3ull;
-            if (p < 0)
-                break;
-            s = p + c.step;
-            if (s >= n)
-                break;
-        }
-    }
-    return w;
-}
-
-// Every contender's search for the case, each walk checked against ours
-// (*want); *ok turns false when one disagrees.
-std::vector<Search> prepared(const std::vector<Finder> &fs, const FindCase &c, Walk *want, bool *ok)
-{
-    std::vector<Search> searches;
-    for (const Finder &f : fs)
-        searches.push_back(f.prepare(c.key));
-    *want = walk(searches[0], c);
-    for (size_t i = 1; i < fs.size(); ++i)
-        if (walk(searches[i], c).check != want->check) {
-            std::printf("\n%s disagrees with ours on %s K=%zu\n", fs[i].name, c.label.c_str(),
-                        c.key.size());
-            *ok = false;
-        }
-    return searches;
-}
-
-// One row's times, seconds per pass over its texts: every contender's,
-// then the ceiling's.
-struct Row {
-    std::string label, group;
-    size_t k;
-    double bytes, calls;  // per pass
-    std::vector<double> secs;
-    double gbps(size_t i) const { return bytes / secs[i] / 1e9; }
-    double ns(size_t i) const { return secs[i] / calls * 1e9; }
-    // Speed ratios: above 1, ours is faster.
-    double ours_over(size_t i) const { return secs[i] / secs[0]; }
-    double vs_ceiling() const { return ours_over(secs.size() - 1); }
-    // The best of the others: every contender but ours and the ceiling.
-    size_t best() const
-    {
-        return static_cast<size_t>(std::min_element(secs.begin() + 1, secs.end() - 1) -
-                                   secs.begin());
-    }
-    double vs_best() const { return ours_over(best()); }
-};
-
-// Columns a label takes on a terminal: a CJK character (three bytes of
-// UTF-8) two, any other character one.
-void print_label(const std::string &s, size_t width)
-{
-    size_t columns = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            columns += c >= 0xE0 ? 2 : 1;
-    std::printf("%s%*s", s.c_str(), static_cast<int>(width > columns ? width - columns : 0), "");
-}
-
-enum class Unit { gbps, ns_per_call };
-
-// Each timed run passes over a row's texts this many bytes' worth at least,
-// so that a row of small texts runs long enough for the clock.
-constexpr double min_bytes_per_run = 1 << 20;
-
-// Checks and times every contender on each case, printing one line each in
-// the unit given; false if any disagrees.
-bool run_rows(const std::vector<Finder> &fs, const std::vector<FindCase> &cases, int reps,
-              Unit unit, std::vector<Row> &rows)
-{
-    std::printf("%-30s %4s", "case", "K");
-    if (unit == Unit::ns_per_call)
-        std::printf(" %7s", "B/call");
-    for (const Finder &f : fs)
-        std::printf(" %9s", f.name);
-    std::printf(" %9s %9s %9s  best\n", ceiling_name(), "ours/best", "ours/mchr");
+    std::printf("\n%-24s %5s %11s %11s %9s %9s %9s\n", "replace: case", "R", "ours us",
+                "memmove us", "ours", "memmove", "ours/mmv");
     bool ok = true;
-    for (const FindCase &c : cases) {
-        double bytes = 0;
-        for (const std::string *t : c.texts)
-            bytes += static_cast<double>(t->size());
-        const int passes = static_cast<int>(std::ceil(min_bytes_per_run / bytes));
-        Walk want;
-        const std::vector<Search> searches = prepared(fs, c, &want, &ok);
-        // Contenders take turns within each round, so that a noisy
-        // neighbour slows all of them alike, and each timed run follows an
-        // untimed run of itself, so that none inherits the cache state that
-        // another left.  The last run is the bandwidth ceiling, one pass
-        // for a byte the text lacks (ceiling above).
-        std::vector<std::function<void()>> runs;
-        uint64_t sink = 0;
-        for (const Search &s : searches)
-            runs.push_back([&, s] {
-                for (int i = 0; i < passes; ++i)
-                    sink += walk(s, c).check;
-            });
-        runs.push_back([&] {
-            for (int i = 0; i < passes; ++i)
-                for (const std::string *t : c.texts)
-                    sink += ceiling(t->data(), t->size(), '\x01') != nullptr;
-        });
-        Row row{c.label, c.group, c.key.size(), bytes, static_cast<double>(want.calls), {}};
-        for (double sec : median_seconds_each(reps, runs))
-            row.secs.push_back(sec / passes);
-        print_label(c.label, 30);
-        std::printf(" %4zu", row.k);
-        if (unit == Unit::ns_per_call)
-            std::printf(" %7.0f", row.bytes / row.calls);
-        for (size_t i = 0; i < row.secs.size(); ++i)
-            std::printf(" %9.2f", unit == Unit::gbps ? row.gbps(i) : row.ns(i));
-        std::printf(" %9.2f %9.2f  %s\n", row.vs_best(), row.vs_ceiling(), fs[row.best()].name);
-        std::fflush(stdout);
-        if (sink == 42)
-            std::printf(" ");
-        rows.push_back(row);
+    const struct {
+        const char *label;
+        size_t r;
+    } cases[] = {{"shorter (K=8)", 4}, {"equal (K=8)", 8}, {"longer (K=8)", 12}};
+    std::vector<char> buf(text.size() + 64);
+    double lowest = 1e30;
+    for (const auto &c : cases) {
+        const std::string rep(c.r, 'X');
+        const auto restore = [&] { std::memcpy(buf.data(), text.data(), text.size()); };
+        int32_t n = 0, p = 0;
+        // The peer moves the same tail (for an equal replacement there is
+        // none: it copies the R bytes instead).
+        const size_t tail = c.r == 8 ? c.r : text.size() - at - 8;
+        char *dst = buf.data() + at + (c.r == 8 ? 0 : c.r);
+        const char *src = c.r == 8 ? rep.data() : buf.data() + at + 8;
+        const std::vector<double> secs = median_seconds_each(
+            reps,
+            {[&] { p = str_replace(buf.data(), key.c_str(), rep.c_str(), length, 0, &n); },
+             [&] { std::memmove(dst, src, tail); }},
+            restore);
+        const double ours = secs[0], mmv = secs[1];
+        if (p != at || n != length - 8 + static_cast<int32_t>(c.r)) {
+            std::printf("str_replace gave %d, new length %d\n", p, n);
+            ok = false;
+        }
+        const double moved = static_cast<double>(tail);
+        std::printf("%-24s %5zu %11.2f %11.2f %9.2f %9.2f %9.2f\n", c.label, c.r, ours * 1e6,
+                    mmv * 1e6, moved / ours / 1e9, moved / mmv / 1e9, mmv / ours);
+        if (c.r != 8)
+            lowest = std::min(lowest, mmv / ours);
     }
+    std::printf("target: str_replace against memmove of the same tail: lowest %.2f (shorter and "
+                "longer)\n",
+                lowest);
     return ok;
 }
 
-// The cases whose label holds `only` (all when it is empty).
-std::vector<FindCase> matching(std::vector<FindCase> cases, const std::string &only)
-{
-    cases.erase(
-        std::remove_if(cases.begin(), cases.end(),
-                       [&](const FindCase &c) { return c.label.find(only) == std::string::npos; }),
-        cases.end());
-    return cases;
-}
+// --- synthetic -----------------------------------------------------------------
 
-// Ours against one peer (or, with peer null, the best) over the rows of a
-// group: the lowest speed ratio and the geometric mean.
-void against(const std::vector<Finder> &fs, const std::vector<Row> &rows, const char *group,
-             const char *peer)
+void synthetic_summary(const Table &t, const std::vector<Row> &rows)
 {
-    const int col = peer ? column_of(fs, peer) : 0;
-    if (col < 0)
-        return;
-    double log_sum = 0, lowest = 1e30;
-    const Row *worst = nullptr;
-    int n = 0;
+    std::printf("\nratios behind the targets\n");
+    const int mm = t.column("memmem");
+    if (mm >= 0)
+        for (const Row &r : rows)
+            if (r.k >= 2 || r.label.rfind("english", 0) != 0)
+                std::printf("  %-22s K=%-4zu vs memmem %.2f\n", r.label.c_str(), r.k,
+                            r.ours_over(static_cast<size_t>(mm)));
+    double ceiling_low = 1e30;
     for (const Row &r : rows)
-        if (r.group == group) {
-            const double q = peer ? r.ours_over(static_cast<size_t>(col)) : r.vs_best();
-            log_sum += std::log(q);
-            ++n;
-            if (q < lowest)
-                lowest = q, worst = &r;
+        if (r.label == "english absent" || r.label == "english rare first") {
+            std::printf("  %-22s K=%-4zu vs %s %.2f\n", r.label.c_str(), r.k, ceiling().name,
+                        r.vs_ceiling());
+            ceiling_low = std::min(ceiling_low, r.vs_ceiling());
         }
-    if (n)
-        std::printf("  %-6s vs %-9s lowest %.2f (%s K=%zu), geometric mean %.2f over %d rows\n",
-                    group, peer ? peer : "best", lowest, worst->label.c_str(), worst->k,
-                    std::exp(log_sum / n), n);
-}
-
-// --- real texts -----------------------------------------------------------------
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A text of the corpus, or "" when it is missing or too short to count.
-std::string corpus_text(const std::string &corpus, const std::string &name)
-{
-    std::string t = corpus.empty() ? std::string() : read_file(corpus + "/" + name + ".txt");
-    return t.size() >= 4096 ? t : std::string();
-}
-
-// The number of times each k-byte string occurs in w, and the positions in
-// order of first occurrence.
-struct Grams {
-    std::unordered_map<std::string_view, int> count;
-    std::vector<std::string_view> order;
-};
-
-Grams grams(std::string_view w, size_t k)
-{
-    Grams g;
-    for (size_t i = 0; i + k <= w.size(); ++i)
-        if (g.count[w.substr(i, k)]++ == 0)
-            g.order.push_back(w.substr(i, k));
-    return g;
-}
-
-// Keywords taken from a text: its most common k-byte strings, ones that
-// occur once in its first 64 KiB, and absent ones that start like the
-// common ones (so a first-byte filter keeps stopping) but end differently.
-// `whole` is the longest text the keyword is searched in.
-std::vector<std::pair<std::string, std::string>> keywords_from(const std::string &text,
-                                                               const std::string &whole)
-{
-    const std::string_view w =
-        std::string_view(text).substr(0, std::min<size_t>(text.size(), 64 * 1024));
-    std::vector<std::pair<std::string, std::string>> keys;
-    auto most_common = [&](size_t k) {
-        const Grams g = grams(w, k);
-        std::string_view best;
-        int most = 0;
-        for (std::string_view s : g.order)
-            if (g.count.at(s) > most) {
-                most = g.count.at(s);
-                best = s;
+    if (ceiling_low < 1e30)
+        std::printf("target: absent and rare-first rows against one %s pass: lowest %.2f\n",
+                    ceiling().name, ceiling_low);
+    for (const Row &r : rows)
+        if (r.label == "english every 4 KiB")
+            if (const Row *a = find_row(rows, "english absent", r.k))
+                std::printf("  every 4 KiB / absent  K=%-4zu %.2f\n", r.k, r.gbps(0) / a->gbps(0));
+    double k_worst = 0;
+    for (const Row &r : rows)
+        if (r.k == 1000)
+            if (const Row *a = find_row(rows, r.label, 64)) {
+                std::printf("  %-22s time K=1000 / K=64 %.2f\n", r.label.c_str(),
+                            a->gbps(0) / r.gbps(0));
+                k_worst = std::max(k_worst, a->gbps(0) / r.gbps(0));
             }
-        return std::string(best);
-    };
-    for (size_t k : {1, 2, 4, 8})
-        keys.emplace_back("common", most_common(k));
-    for (size_t k : {1, 4, 16, 64}) {
-        // The first string after the middle of the window that the window
-        // holds once; failing that, the least common one.
-        const Grams g = grams(w, k);
-        std::string_view pick;
-        int least = INT32_MAX;
-        for (size_t i = w.size() / 2; i + k <= w.size(); ++i) {
-            const int n = g.count.at(w.substr(i, k));
-            if (n < least) {
-                least = n;
-                pick = w.substr(i, k);
-                if (n == 1)
-                    break;
-            }
-        }
-        keys.emplace_back("rare", std::string(pick));
-    }
-    // Every byte value but NUL, those most frequent in the window first.
-    std::vector<char> by_count(255);
-    {
-        std::vector<int> count(256);
-        for (char c : w)
-            ++count[static_cast<unsigned char>(c)];
-        for (int b = 1; b < 256; ++b)
-            by_count[static_cast<size_t>(b - 1)] = static_cast<char>(b);
-        std::stable_sort(by_count.begin(), by_count.end(), [&](char a, char b) {
-            return count[static_cast<unsigned char>(a)] > count[static_cast<unsigned char>(b)];
-        });
-    }
-    for (size_t k : {1, 2, 4, 8, 16, 32, 64}) {
-        std::string key = most_common(std::min<size_t>(k, 8));
-        // Grow it from the text after one of its occurrences.
-        if (k > key.size()) {
-            const size_t at = text.find(key, w.size() / 3);
-            key = text.substr(at == std::string::npos ? 0 : at, k);
-        }
-        // The last byte changed until no text holds it, trying the text's
-        // own bytes most frequent first: a byte the text lacks would make
-        // the keyword easy for a prefilter that picks its rarest byte.
-        for (size_t b = 0; b < by_count.size() && whole.find(key) != std::string::npos; ++b)
-            key.back() = by_count[b];
-        if (key.size() == k && whole.find(key) == std::string::npos)
-            keys.emplace_back("absent", key);
-    }
-    return keys;
+    if (k_worst > 0)
+        std::printf("target: time at K=1000 against K=64 (adversarial rows): highest %.2f\n",
+                    k_worst);
+    double linear_low = 1e30;
+    for (const Row &r : rows)
+        if (r.group == "worst")
+            linear_low = std::min(linear_low, r.gbps(0));
+    if (linear_low < 1e30)
+        std::printf("target: adversarial worst cases (a*, (ab)*): ours at %.2f GB/s or more\n",
+                    linear_low);
+    for (const char *peer : std::initializer_list<const char *>{"sv::find", "crate", nullptr})
+        t.against(rows, "rank", peer);
 }
 
-// A text built against a prefilter that ranks bytes by their frequency in
-// English: only the rarest letters, and keywords of them.
-std::string rare_letters(size_t n, uint32_t seed)
+bool run_synthetic(const Table &t, size_t size, const std::string &only)
 {
-    std::mt19937 rng(seed);
-    std::string s(n, 'q');
-    for (char &c : s)
-        c = "qjxzkv"[rng() % 6];
-    return s;
+    Texts texts;
+    const std::string *text = texts.keep(english(size, 1));
+    const size_t small = size / 16;
+    const std::string *dna = texts.keep(acgt(size, 2));
+    const std::string *as = texts.keep(std::string(small, 'a'));
+    const std::string *abab = texts.keep(repeated("ab", small));
+
+    std::vector<Case> cases;
+    for (size_t k : {1, 2, 4, 8, 16, 64})
+        cases.push_back(
+            {"english absent",
+             {text},
+             k == 1 ? std::string("~") : absent_key(*text, k, 0, 10 + static_cast<uint32_t>(k))});
+    for (size_t k : {2, 4, 8, 16, 64})
+        cases.push_back({"english rare first",
+                         {text},
+                         absent_key(*text, k, 'Q', 20 + static_cast<uint32_t>(k))});
+    for (size_t k : {1, 2, 4, 8, 16, 64}) {
+        const std::string key =
+            k == 1 ? std::string("~") : absent_key(*text, k, 0, 10 + static_cast<uint32_t>(k));
+        cases.push_back({"english every 4 KiB", {texts.keep(planted(*text, key))}, key});
+    }
+    std::mt19937 rng(3);
+    for (size_t k : {8, 32}) {
+        std::string key(k, 'A');
+        for (char &c : key)
+            c = "ACGT"[rng() & 3];
+        cases.push_back({"acgt", {dna}, key});
+    }
+    for (size_t k : {64, 1000}) {
+        cases.push_back({"a* with a*b", {as}, std::string(k - 1, 'a') + "b", 1, "worst"});
+        cases.push_back({"a* fail in middle",
+                         {as},
+                         std::string(k / 2 - 1, 'a') + "b" + std::string(k / 2, 'a'),
+                         1,
+                         "worst"});
+        // Every other position passes the first/last byte test and fails
+        // half way: the case the linear-time fallback exists for.
+        cases.push_back({"(ab)* fail in middle",
+                         {abab},
+                         repeated("ab", k / 2 - 2) + "bb" + repeated("ab", k / 2),
+                         1,
+                         "worst"});
+    }
+
+    // Texts that defeat a prefilter testing bytes by byte_ranks.h.  One is
+    // made almost only of the letter it ranks rarest, against absent
+    // keywords of that letter after the commonest one, which the text
+    // lacks: a candidate at every position for the rarest byte, none for the
+    // first.
+    const std::string letters = by_rank("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const char rarest = letters.front(), commonest = letters.back();
+    for (size_t n : {1024, 500 * 1024}) {
+        const std::string *r = texts.keep(repeated(std::string(63, rarest) + "\n", n));
+        for (size_t k : {2, 4})
+            cases.push_back({std::string(1, rarest) + "* " + std::to_string(n >> 10) + " KiB",
+                             {r},
+                             commonest + std::string(k - 1, rarest),
+                             1,
+                             "rank"});
+    }
+    // The other repeats the four lower-case letters it ranks rarest, against
+    // long keywords of the commonest letter that hold those four at offsets
+    // in phase with the text's period: every byte the prefilter may test
+    // matches at every period, and each candidate fails on the first common
+    // letter.
+    const std::string period = by_rank("abcdefghijklmnopqrstuvwxyz").substr(0, 4);
+    const std::string *in_phase = texts.keep(repeated(period, small));
+    for (size_t k : {24, 50}) {
+        std::string key(k, commonest);
+        for (size_t o :
+             {size_t{0}, size_t{5}, size_t{10}, size_t{15}, size_t{27}, size_t{38}, k - 1})
+            if (o < k)
+                key[o] = period[o % period.size()];
+        cases.push_back({"(" + period + ")* in phase", {in_phase}, key, 1, "rank"});
+    }
+
+    std::printf("GB/s, medians of %d runs; texts of %zu bytes (adversarial %zu)\n\n", t.reps, size,
+                small);
+    std::vector<Row> rows;
+    bool ok = t.run(matching(cases, only), Unit::gbps, rows);
+    ok = run_replaces(*text, t.reps) && ok;
+    synthetic_summary(t, rows);
+    return ok;
 }
+
+// --- real texts ------------------------------------------------------------------
+
+// The texts of the corpus the real rows use.
+const char *const corpus_names[] = {"english",      "russian",      "chinese",     "code",
+                                    "talk-english", "talk-russian", "talk-chinese"};
 
 // The real-text rows: each text at its own size, its first 64 KiB and
 // repeated to `size`, with keywords taken from it.
-bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t size, int reps,
-              const std::string &only)
+bool run_real(const Table &t, const std::string &corpus, size_t size, const std::string &only)
 {
     std::vector<std::pair<std::string, std::string>> texts;
-    for (const char *name :
-         {"english", "russian", "chinese", "code", "talk-english", "talk-russian", "talk-chinese"})
-        if (std::string t = corpus_text(corpus, name); !t.empty())
-            texts.emplace_back(name, std::move(t));
+    for (const char *name : corpus_names)
+        if (std::string s = corpus_text(corpus, name); !s.empty())
+            texts.emplace_back(name, std::move(s));
     texts.emplace_back("qjxzkv", rare_letters(1 << 20, 5));
 
     struct Sized {
@@ -730,20 +296,20 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
     bool ok = true;
     std::printf(
         "\nreal texts: GB/s, medians of %d runs; own size, first 64 KiB, repeated to %zu bytes\n\n",
-        reps, size);
+        t.reps, size);
     for (const auto &[name, text] : texts) {
         const std::string whole = repeated(text, std::max(size, text.size()));
         std::vector<std::string> versions = {text, text.substr(0, 64 * 1024), repeated(text, size)};
         const std::vector<std::pair<std::string, std::string>> keys = keywords_from(text, whole);
         for (size_t v = 0; v < versions.size(); ++v) {
-            std::vector<FindCase> cases;
+            std::vector<Case> cases;
             const std::string prefix = name + " " + std::to_string(versions[v].size() >> 10) + "K ";
             for (const auto &[kind, key] : keys)
-                cases.push_back({prefix + kind, {&versions[v]}, key});
+                cases.push_back({prefix + kind, {&versions[v]}, key, 1, "real"});
             cases = matching(cases, only);
             if (cases.empty())
                 continue;
-            ok = run_rows(fs, cases, reps, Unit::gbps, sizes[v].rows) && ok;
+            ok = t.run(cases, Unit::gbps, sizes[v].rows) && ok;
             std::printf("\n");
         }
     }
@@ -752,26 +318,24 @@ bool run_real(const std::vector<Finder> &fs, const std::string &corpus, size_t s
     for (const Sized &z : sizes) {
         if (z.rows.empty())
             continue;
-        double log_sum = 0;
-        std::vector<std::pair<double, const Row *>> worst;
-        for (const Row &r : z.rows) {
-            const double q = r.vs_best();
-            log_sum += std::log(q);
-            worst.emplace_back(q, &r);
-        }
+        std::vector<const Row *> worst;
+        for (const Row &r : z.rows)
+            worst.push_back(&r);
         std::sort(worst.begin(), worst.end(),
-                  [](const auto &a, const auto &b) { return a.first < b.first; });
-        std::printf("  %-9s geometric mean %.2f over %zu rows; lowest:", z.label,
-                    std::exp(log_sum / static_cast<double>(z.rows.size())), z.rows.size());
+                  [](const Row *a, const Row *b) { return a->vs_best() < b->vs_best(); });
+        const Ratios q = ratios(z.rows, "real", -1);
+        std::printf("target: real texts, %s: geometric mean of ours/best %.2f over %d rows; "
+                    "lowest:",
+                    z.label, q.mean, q.n);
         for (size_t i = 0; i < worst.size() && i < 4; ++i)
-            std::printf("%s %s K=%zu %.2f (%s)", i ? "," : "", worst[i].second->label.c_str(),
-                        worst[i].second->k, worst[i].first, fs[worst[i].second->best()].name);
+            std::printf("%s %s K=%zu %.2f (%s)", i ? "," : "", worst[i]->label.c_str(), worst[i]->k,
+                        worst[i]->vs_best(), t.fs[worst[i]->best()].name);
         std::printf("\n");
     }
     return ok;
 }
 
-// --- per call ---------------------------------------------------------------------
+// --- per call ----------------------------------------------------------------------
 
 // Common words of conversational text and code, each walked through its
 // text: a match every 100 to 3000 bytes, where what a call costs beside
@@ -806,30 +370,47 @@ std::vector<std::string> tiny_pieces(const std::string &text, const std::string 
     return pieces;
 }
 
+// What the loop costs a call: the empty contenders walked over a text a
+// position at a time, and a bare call and return.
+void loop_cost(int reps)
+{
+    Texts texts;
+    const std::string *text = texts.keep(std::string(1 << 20, 'x'));
+    Table t{{empty_contender(true), empty_contender(false)}, reps, {}};
+    std::vector<Row> rows;
+    std::printf("the loop alone: contenders that return at once (ns per call)\n");
+    t.run({{"empty contender", {text}, "y", 1}}, Unit::ns_per_call, rows);
+    std::vector<double> bare;
+    for (int r = 0; r < reps; ++r)
+        bare.push_back(bare_call_ns(1 << 22));
+    std::sort(bare.begin(), bare.end());
+    std::printf("target: the loop's own cost per call (an empty contender): %.2f ns in ours' "
+                "shape, %.2f ns in the peers'; a bare call and return alone %.2f ns\n\n",
+                rows[0].ns(0), rows[0].ns(1), bare[bare.size() / 2]);
+}
+
 // Nanoseconds per call where the call's own cost is most of it: dense walks
 // (per match, from the match's end and, as the demo does, from one past
-// its start), tiny texts, and two built shapes.
-bool run_calls(const std::vector<Finder> &fs, const std::string &corpus, size_t size, int reps,
-               const std::string &only)
+// its start), tiny and teeny texts, and every word of a list searched in
+// the others.
+bool run_calls(const Table &t, const std::string &corpus, size_t size, const std::string &only)
 {
-    std::vector<FindCase> cases;
-    std::vector<std::string> texts;  // what the cases point at; never reallocated
-    texts.reserve(16);
-    const auto keep = [&](std::string t) { return &texts.emplace_back(std::move(t)); };
+    std::vector<Case> cases;
+    Texts texts;
 
-    const std::string *every10 = keep(repeated("a cat sat.", 1 << 20));
+    const std::string *every10 = texts.keep(repeated("a cat sat.", 1 << 20));
     for (const char *key : {"s", "sat", " cat sat.a"})
         cases.push_back({"walk, match every 10 bytes", {every10}, key});
-    const std::string *tiny = keep("The quick brown fox jumps ov");  // 28 bytes
+    const std::string *tiny = texts.keep("The quick brown fox jumps ov");  // 28 bytes
     for (const char *key : {"x", "fax", "jumps up"})
         cases.push_back({"28-byte text, no match", {tiny}, key});
 
     for (const DenseText &d : dense_texts) {
-        std::string t = d.name ? corpus_text(corpus, d.name) : english(1 << 20, 4);
-        if (t.empty())
+        std::string s = d.name ? corpus_text(corpus, d.name) : english(1 << 20, 4);
+        if (s.empty())
             continue;
-        t.resize(std::min(t.size(), size));
-        const std::string *text = keep(std::move(t));
+        s.resize(std::min(s.size(), size));
+        const std::string *text = texts.keep(std::move(s));
         for (const char *const *w = d.words; w < std::end(d.words) && *w; ++w) {
             const std::string key = *w;
             const std::string label = std::string(d.tag) + " \"" + key + "\"";
@@ -841,8 +422,8 @@ bool run_calls(const std::vector<Finder> &fs, const std::string &corpus, size_t 
     }
 
     const std::string source = [&] {
-        const std::string t = corpus_text(corpus, "talk-english");
-        return t.empty() ? english(1 << 20, 6) : t;
+        const std::string s = corpus_text(corpus, "talk-english");
+        return s.empty() ? english(1 << 20, 6) : s;
     }();
     std::vector<std::vector<std::string>> pieces;  // each row's tiny texts
     pieces.reserve(4);
@@ -856,205 +437,174 @@ bool run_calls(const std::vector<Finder> &fs, const std::string &corpus, size_t 
         cases.push_back({"16-64-byte texts, 1/4 hold it", row, key, 1, "tiny"});
     }
 
-    std::printf("\nper call: ns, medians of %d runs; B/call is the text's bytes per call; "
+    // Teeny: one text of 28 to 42 bytes searched for an absent keyword,
+    // over and over (64 calls a pass, each from 0).
+    for (size_t n : {28, 35, 42}) {
+        const std::string *text = texts.keep(source.substr(source.size() / 3 + 97 * n, n));
+        for (size_t k : {3, 7}) {
+            const std::string key = absent_key(*text, k, 0, 30 + static_cast<uint32_t>(n + k));
+            cases.push_back({"teeny " + std::to_string(n) + " B, absent",
+                             std::vector<const std::string *>(64, text), key, 1, "teeny"});
+        }
+    }
+    // 1,001 bytes of the letters ranked rarest, an absent 7-byte keyword of
+    // common ones.
+    {
+        const std::string rare = by_rank("abcdefghijklmnopqrstuvwxyz");
+        const std::string *text = texts.keep(repeated(rare.substr(0, 6), 1001));
+        const std::string common(rare.rbegin(), rare.rbegin() + 7);
+        cases.push_back({"1001 B of rare letters, absent", {text}, common, 1, "short"});
+    }
+
+    // Needles in needles: every word of the list, longest first, searched
+    // in each longer word before it.
+    std::vector<std::string> words = corpus_words(corpus);
+    std::stable_sort(words.begin(), words.end(), [](const std::string &a, const std::string &b) {
+        return a.size() > b.size();
+    });
+    // A smaller run takes every m-th word, so the lengths keep their mix.
+    const size_t keep_words = std::max<size_t>(size / 256, 16);
+    std::vector<const std::string *> list;
+    const size_t stride = (words.size() + keep_words - 1) / std::max<size_t>(keep_words, 1);
+    for (size_t i = 0; i < words.size(); i += std::max<size_t>(stride, 1))
+        list.push_back(&words[i]);
+    if (list.size() >= 2) {
+        Case c{"needles in needles, " + std::to_string(list.size()) + " words", list, "", 1,
+               "needles"};
+        c.needles = true;
+        cases.push_back(c);
+    }
+
+    loop_cost(t.reps);
+    std::printf("per call: ns, medians of %d runs; B/call is the text's bytes per call; "
                 "+K: each call from the end of the previous match, +1: from one past its start\n\n",
-                reps);
+                t.reps);
     std::vector<Row> rows;
-    const bool ok = run_rows(fs, matching(cases, only), reps, Unit::ns_per_call, rows);
+    const bool ok = t.run(matching(cases, only), Unit::ns_per_call, rows);
     std::printf("\nours against the peers, speed per call\n");
     for (const char *peer :
          std::initializer_list<const char *>{"firstlast", "crate1", "crate", nullptr})
-        against(fs, rows, "dense", peer);
-    for (const char *peer : std::initializer_list<const char *>{"sv::find", nullptr})
-        against(fs, rows, "tiny", peer);
+        t.against(rows, "dense", peer);
+    for (const char *group : {"tiny", "teeny", "short", "needles"})
+        for (const char *peer : std::initializer_list<const char *>{"sv::find", nullptr})
+            t.against(rows, group, peer);
+
+    const auto line = [&](const char *what, const char *group, const char *peer) {
+        const int col = peer ? t.column(peer) : -1;
+        if (peer && col < 0)
+            return;
+        const Ratios q = ratios(rows, group, col, 0.9);
+        if (q.n)
+            std::printf("target: %s vs %s: geometric mean %.2f over %d rows, lowest %.2f (%s "
+                        "K=%zu), %d rows below 0.9\n",
+                        what, peer ? peer : "the best peer", q.mean, q.n, q.lowest,
+                        q.worst->label.c_str(), q.worst->k, q.below);
+    };
+    line("dense walks", "dense", "firstlast");
+    line("dense walks", "dense", "crate1");
+    line("dense walks", "dense", nullptr);
+    line("needles in needles", "needles", "sv::find");
+    line("teeny", "teeny", nullptr);
+    line("1001 B of rare letters", "short", "sv::find");
     return ok;
 }
 
-// --- the replace table --------------------------------------------------------
+// --- the adversary ---------------------------------------------------------------
 
-bool run_replaces(const std::string &base, int reps)
+bool run_adversary(const Table &t, size_t size, const std::string &only)
 {
-    const std::string key = absent_key(base, 8, 0, 7);
-    std::string text = base;
-    const int32_t at = 100;  // the occurrence, near the start
-    std::memcpy(&text[at], key.data(), key.size());
-    const int32_t length = static_cast<int32_t>(text.size());
-
-    std::printf("\n%-24s %5s %11s %11s %9s %9s %9s\n", "replace: case", "R", "ours us",
-                "memmove us", "ours", "memmove", "ours/mmv");
+    const size_t n = std::max<size_t>(size / 24, 1024);
+    std::printf("\nthe adversary: %d periodic texts of %zu bytes, GB/s, medians of %d runs\n\n",
+                adversary_count(), n, t.reps);
+    std::vector<Row> rows;
     bool ok = true;
-    const struct {
-        const char *label;
-        size_t r;
-    } cases[] = {{"shorter (K=8)", 4}, {"equal (K=8)", 8}, {"longer (K=8)", 12}};
-    std::vector<char> buf(text.size() + 64);
-    for (const auto &c : cases) {
-        const std::string rep(c.r, 'X');
-        const auto restore = [&] { std::memcpy(buf.data(), text.data(), text.size()); };
-        int32_t n = 0, p = 0;
-        // The peer moves the same tail (for an equal replacement there is
-        // none: it copies the R bytes instead).
-        const size_t tail = c.r == 8 ? c.r : text.size() - at - 8;
-        char *dst = buf.data() + at + (c.r == 8 ? 0 : c.r);
-        const char *src = c.r == 8 ? rep.data() : buf.data() + at + 8;
-        const std::vector<double> secs = median_seconds_each(
-            reps,
-            {[&] { p = str_replace(buf.data(), key.c_str(), rep.c_str(), length, 0, &n); },
-             [&] { std::memmove(dst, src, tail); }},
-            restore);
-        const double ours = secs[0], mmv = secs[1];
-        if (p != at || n != length - 8 + static_cast<int32_t>(c.r)) {
-            std::printf("str_replace gave %d, new length %d\n", p, n);
+    bool header = true;
+    for (int i = 0; i < adversary_count(); ++i) {
+        const AdversaryMember m = adversary_member(i, n);
+        const std::vector<Case> one = matching({{m.name, {&m.text}, m.key, 1, "adversary"}}, only);
+        if (one.empty())
+            continue;
+        // One header for the whole family.
+        std::vector<Row> row;
+        ok = t.run(one, Unit::gbps, row, header) && ok;
+        header = false;
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+    if (rows.empty())
+        return ok;
+    std::vector<const Row *> worst;
+    for (const Row &r : rows)
+        worst.push_back(&r);
+    std::sort(worst.begin(), worst.end(),
+              [](const Row *a, const Row *b) { return a->vs_best() < b->vs_best(); });
+    const Ratios q = ratios(rows, "adversary", -1, 0.5);
+    std::printf("\ntarget: the adversary vs the best peer: geometric mean %.2f over %d members, "
+                "worst %.2f, %d below 0.5; worst:",
+                q.mean, q.n, q.lowest, q.below);
+    for (size_t i = 0; i < worst.size() && i < 5; ++i)
+        std::printf("%s %s K=%zu %.2f (%s)", i ? "," : "", worst[i]->label.c_str(), worst[i]->k,
+                    worst[i]->vs_best(), t.fs[worst[i]->best()].name);
+    std::printf("\n");
+    for (const char *peer : {"firstlast", "crate", "sv::find"})
+        t.against(rows, "adversary", peer);
+    return ok;
+}
+
+// --- the tuning block's rows ----------------------------------------------------------
+
+// The library's tuning block, read from its header when this program was
+// built (bench/tuning-block.cmake).
+const char tuning_block[] =
+#include "tuning_block.inc"
+    ;
+
+// The rows the block names: every "quoted" string in its comments (with
+// \" inside; a name may go on over a line break of the comment).
+std::vector<std::string> tuning_rows()
+{
+    std::vector<std::string> names;
+    const std::string b = tuning_block;
+    for (size_t i = 0; (i = b.find('"', i)) != std::string::npos;) {
+        std::string name;
+        size_t j = i + 1;
+        for (; j < b.size() && b[j] != '"' && name.size() < 80; ++j)
+            if (b[j] == '\\' && j + 1 < b.size() && b[j + 1] == '"')
+                name += b[++j];
+            else if (b[j] == '\n') {
+                j = b.find_first_not_of(" /", j + 1) - 1;
+                if (!name.empty() && name.back() != ' ')
+                    name += ' ';
+            } else
+                name += b[j];
+        if (j < b.size() && b[j] == '"')
+            names.push_back(name);
+        i = j + 1;
+    }
+    return names;
+}
+
+// Every row name the tuning block gives must begin some row's label.  A
+// name of a corpus text this run lacks is not checked.
+bool check_tuning_rows(const std::vector<std::string> &labels, const std::string &corpus)
+{
+    const std::vector<std::string> names = tuning_rows();
+    bool ok = !names.empty();
+    if (names.empty())
+        std::printf("the library's tuning block names no bench rows (or was not found)\n");
+    for (const std::string &name : names) {
+        bool found = false;
+        for (const std::string &l : labels)
+            found = found || l.rfind(name, 0) == 0;
+        bool unchecked = false;
+        for (const char *text : corpus_names)
+            unchecked =
+                unchecked || (name.rfind(text, 0) == 0 && corpus_text(corpus, text).empty());
+        if (!found && !unchecked) {
+            std::printf("the tuning block names \"%s\": no row of the bench is called that\n",
+                        name.c_str());
             ok = false;
         }
-        const double moved = static_cast<double>(tail);
-        std::printf("%-24s %5zu %11.2f %11.2f %9.2f %9.2f %9.2f\n", c.label, c.r, ours * 1e6,
-                    mmv * 1e6, moved / ours / 1e9, moved / mmv / 1e9, mmv / ours);
     }
-    return ok;
-}
-
-// --- targets ------------------------------------------------------------------
-
-const Row *find_row(const std::vector<Row> &rows, const std::string &label, size_t k)
-{
-    for (const Row &r : rows)
-        if (r.label == label && r.k == k)
-            return &r;
-    return nullptr;
-}
-
-void summary(const std::vector<Finder> &fs, const std::vector<Row> &rows)
-{
-    std::printf("\nratios behind the targets\n");
-    const int mm = column_of(fs, "memmem");
-    if (mm >= 0) {
-        auto vs_memmem = [&](const Row &r) { return r.ours_over(static_cast<size_t>(mm)); };
-        double log_sum = 0;
-        int n = 0;
-        double worst = 1e9;
-        for (const Row &r : rows)
-            if (r.label.rfind("english", 0) == 0 && r.k >= 2) {
-                log_sum += std::log(vs_memmem(r));
-                worst = std::min(worst, vs_memmem(r));
-                ++n;
-            }
-        if (n)
-            std::printf("  english K>=2 vs memmem: lowest %.2f, geometric mean %.2f\n", worst,
-                        std::exp(log_sum / n));
-        for (const Row &r : rows)
-            if (r.k >= 2 || r.label.rfind("english", 0) != 0)
-                std::printf("  %-22s K=%-4zu vs memmem %.2f\n", r.label.c_str(), r.k, vs_memmem(r));
-    }
-    for (const Row &r : rows)
-        if ((r.label.rfind("english", 0) == 0 && r.k == 1) || r.label == "english rare first")
-            std::printf("  %-22s K=%-4zu vs memchr %.2f\n", r.label.c_str(), r.k, r.vs_ceiling());
-    for (const Row &r : rows)
-        if (r.label == "english every 4 KiB")
-            if (const Row *a = find_row(rows, "english absent", r.k))
-                std::printf("  every 4 KiB / absent  K=%-4zu %.2f\n", r.k, r.gbps(0) / a->gbps(0));
-    for (const Row &r : rows)
-        if (r.k == 1000)
-            if (const Row *a = find_row(rows, r.label, 64))
-                std::printf("  %-22s time K=1000 / K=64 %.2f\n", r.label.c_str(),
-                            a->gbps(0) / r.gbps(0));
-    for (const char *peer : std::initializer_list<const char *>{"sv::find", "crate", nullptr})
-        against(fs, rows, "rank", peer);
-}
-
-// The letters of `set` in the order byte_ranks.h ranks them, rarest first.
-std::string by_rank(std::string set)
-{
-    std::sort(set.begin(), set.end(), [](char a, char b) {
-        return byte_rank[static_cast<unsigned char>(a)] < byte_rank[static_cast<unsigned char>(b)];
-    });
-    return set;
-}
-
-// The synthetic rows (GB/s), the replace table and the targets read from them.
-bool run_synthetic(const std::vector<Finder> &fs, size_t size, int reps, const std::string &only)
-{
-    const std::string text = english(size, 1);
-    const size_t small = size / 16;
-    std::vector<std::string> texts;  // what the cases point at; never reallocated
-    texts.reserve(16);
-    const auto keep = [&](std::string t) { return &texts.emplace_back(std::move(t)); };
-    const std::string *dna = keep(acgt(size, 2));
-    const std::string *as = keep(std::string(small, 'a'));
-    const std::string *abab = keep(repeated("ab", small));
-
-    std::vector<FindCase> cases;
-    for (size_t k : {1, 2, 4, 8, 16, 64})
-        cases.push_back(
-            {"english absent",
-             {&text},
-             k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k))});
-    for (size_t k : {2, 4, 8, 16, 64})
-        cases.push_back({"english rare first",
-                         {&text},
-                         absent_key(text, k, 'Q', 20 + static_cast<uint32_t>(k))});
-    for (size_t k : {1, 2, 4, 8, 16, 64}) {
-        const std::string key =
-            k == 1 ? std::string("~") : absent_key(text, k, 0, 10 + static_cast<uint32_t>(k));
-        cases.push_back({"english every 4 KiB", {keep(planted(text, key))}, key});
-    }
-    std::mt19937 rng(3);
-    for (size_t k : {8, 32}) {
-        std::string key(k, 'A');
-        for (char &c : key)
-            c = "ACGT"[rng() & 3];
-        cases.push_back({"acgt", {dna}, key});
-    }
-    for (size_t k : {64, 1000}) {
-        cases.push_back({"a* with a*b", {as}, std::string(k - 1, 'a') + "b"});
-        cases.push_back({"a* fail in middle",
-                         {as},
-                         std::string(k / 2 - 1, 'a') + "b" + std::string(k / 2, 'a')});
-        // Every other position passes the first/last byte test and fails
-        // half way: the case the linear-time fallback exists for.
-        cases.push_back({"(ab)* fail in middle",
-                         {abab},
-                         repeated("ab", k / 2 - 2) + "bb" + repeated("ab", k / 2)});
-    }
-
-    // Texts that defeat a prefilter testing bytes by byte_ranks.h.  One is
-    // made almost only of the letter it ranks rarest, against absent
-    // keywords of that letter after the commonest one, which the text
-    // lacks: a candidate at every position for the rarest byte, none for the
-    // first.
-    const std::string letters = by_rank("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const char rarest = letters.front(), commonest = letters.back();
-    for (size_t n : {1024, 500 * 1024}) {
-        const std::string *t = keep(repeated(std::string(63, rarest) + "\n", n));
-        for (size_t k : {2, 4})
-            cases.push_back({std::string(1, rarest) + "* " + std::to_string(n >> 10) + " KiB",
-                             {t},
-                             commonest + std::string(k - 1, rarest),
-                             1,
-                             "rank"});
-    }
-    // The other repeats the four lower-case letters it ranks rarest, against
-    // long keywords of the commonest letter that hold those four at offsets
-    // in phase with the text's period: every byte the prefilter may test
-    // matches at every period, and each candidate fails on the first common
-    // letter.
-    const std::string period = by_rank("abcdefghijklmnopqrstuvwxyz").substr(0, 4);
-    const std::string *in_phase = keep(repeated(period, small));
-    for (size_t k : {24, 50}) {
-        std::string key(k, commonest);
-        for (size_t o :
-             {size_t{0}, size_t{5}, size_t{10}, size_t{15}, size_t{27}, size_t{38}, k - 1})
-            if (o < k)
-                key[o] = period[o % period.size()];
-        cases.push_back({"(" + period + ")* in phase", {in_phase}, key, 1, "rank"});
-    }
-
-    std::printf("GB/s, medians of %d runs; texts of %zu bytes (adversarial %zu)\n\n", reps, size,
-                small);
-    std::vector<Row> rows;
-    bool ok = run_rows(fs, matching(cases, only), reps, Unit::gbps, rows);
-    ok = run_replaces(text, reps) && ok;
-    summary(fs, rows);
     return ok;
 }
 
@@ -1090,24 +640,30 @@ int main(int argc, char **argv)
         else if (std::strcmp(argv[i], "--part") == 0)
             part = argv[i + 1];
     }
-    const bool synthetic = part == "all" || part == "synthetic";
-    const bool real = part == "all" || part == "real";
-    const bool calls = part == "all" || part == "calls";
-    if (size < 4096 || reps < 1 || !(synthetic || real || calls)) {
+    const bool all = part == "all";
+    const bool synthetic = all || part == "synthetic";
+    const bool real = all || part == "real";
+    const bool calls = all || part == "calls";
+    const bool adversary = all || part == "adversary";
+    if (size < 4096 || reps < 1 || !(synthetic || real || calls || adversary)) {
         std::fprintf(stderr, "usage: tarnwick_bench [--size BYTES >= 4096] [--reps N >= 1] [--only "
                              "TEXT] [--corpus DIR]"
-                             " [--part synthetic|real|calls|all]\n");
+                             " [--part synthetic|real|calls|adversary|all]\n");
         return 2;
     }
     pin_to_one_core();
-    const std::vector<Finder> fs = finders();
+    const Table t{contenders(), reps, {}};
     bool ok = true;
 
     if (synthetic)
-        ok = run_synthetic(fs, size, reps, only) && ok;
+        ok = run_synthetic(t, size, only) && ok;
     if (real)
-        ok = run_real(fs, corpus, size, reps, only) && ok;
+        ok = run_real(t, corpus, size, only) && ok;
     if (calls)
-        ok = run_calls(fs, corpus, size, reps, only) && ok;
+        ok = run_calls(t, corpus, size, only) && ok;
+    if (adversary)
+        ok = run_adversary(t, size, only) && ok;
+    if (all && only.empty())
+        ok = check_tuning_rows(t.labels, corpus) && ok;
     return ok ? 0 : 1;
 }

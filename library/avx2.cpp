@@ -1,9 +1,9 @@
-// AVX2 instances of the kernels and of Two-Way; this file alone is compiled
+// AVX2 instances of the searches and the move; this file alone is compiled
 // with -mavx2, and its code runs only behind the CPU gate.
 #include "avx2.h"
 
 #include "kernels.h"
-#include "two_way.h"
+#include "search.h"
 
 #if !defined(__AVX2__)
 #error "avx2.cpp must be compiled with -mavx2"
@@ -11,41 +11,22 @@
 
 namespace tarnwick {
 
-int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c)
+int32_t find_byte_avx2(const Text t, const Key key, int32_t origin)
 {
-    return find_byte<Avx2>(s, n, c);
+    const Found f = find_byte<Avx2>(t.s, t.n, key.s[0]);
+    Avx2::finish();
+    return f.why == Stop::match ? origin + f.at : -1;
 }
 
-int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
-                             const Probe &probe, int32_t *resume)
+int32_t find_key_avx2(const Text t, const Key key, int32_t origin)
 {
-    const int32_t r = find_testing_bytes<Avx2>(s, n, key, k, probe, resume);
-    // On i686 the kernel returns straight after its out-of-line verification
-    // call, and GCC put no vzeroupper on that way out: the upper halves
-    // stayed dirty, and every legacy-SSE instruction after it (Two-Way, the
-    // caller's own code) ran at a fraction of its speed.
-    _mm256_zeroupper();
-    return r;
-}
-
-int32_t find_near_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
-                       int32_t om, int32_t span, int32_t *resume)
-{
-    const int32_t r = find_near<Avx2>(s, n, key, k, om, span, resume);
-    _mm256_zeroupper();
-    return r;
-}
-
-int32_t two_way_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k)
-{
-    const int32_t r = two_way<Avx2>(s, n, key, k);
-    _mm256_zeroupper();  // as above: nothing after it should pay for the upper halves
-    return r;
+    return find_key<Avx2>(t, key, origin);
 }
 
 void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n)
 {
     move_vectors<Avx2>(dst, src, n);
+    Avx2::finish();
 }
 
 }  // namespace tarnwick

@@ -1,24 +1,21 @@
-// The AVX2 instances of the kernels (avx2.cpp, compiled with -mavx2).  Call
-// them only after tarnwick::wide_vectors_allowed() (cpu.h) said yes.
+// The AVX2 instances of the searches (avx2.cpp, compiled with -mavx2).
+// Call them only after tarnwick::wide_vectors_allowed() (cpu.h) said yes.
 #ifndef TARNWICK32_AVX2_H
 #define TARNWICK32_AVX2_H
 
 #include <stdint.h>
 
-#include "kernels.h"
+#include "plan.h"
 
 namespace tarnwick {
 
-// As find_byte<Sse2>, find_testing_bytes<Sse2> and move_vectors<Sse2> in
-// kernels.h, 32 bytes at a time; need n >= 32, n - k + 1 >= 32 and n >= 32.
-int32_t find_byte_avx2(const unsigned char *s, int32_t n, unsigned char c);
-int32_t find_candidates_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
-                             const Probe &probe, int32_t *resume);
-int32_t find_near_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k,
-                       int32_t om, int32_t span, int32_t *resume);
+// origin plus the lowest position of key in t, or -1: of its one byte
+// (find_byte in kernels.h), t.n >= 32; of a longer keyword past a short
+// text (find_key in search.h).
+int32_t find_byte_avx2(Text t, Key key, int32_t origin);
+int32_t find_key_avx2(Text t, Key key, int32_t origin);
+// As move_vectors<Sse2> (kernels.h); needs n >= 32.
 void move_avx2(unsigned char *dst, const unsigned char *src, int32_t n);
-// As two_way<Sse2> in two_way.h, comparing 32 bytes at a time; any k <= n.
-int32_t two_way_avx2(const unsigned char *s, int32_t n, const unsigned char *key, int32_t k);
 
 }  // namespace tarnwick
 

@@ -67,8 +67,9 @@ inline int32_t critical_factorization(const u8 *key, int32_t k, int32_t *period)
 }
 
 // Lowest position of key[0 .. k-1] in s[0 .. n-1], k <= n, or -1.  The
-// right half is compared V::width bytes at a time (mismatch_long).  Out of
-// line: inlined into the search plan's large function, i686 (eight
+// right half is compared V::width bytes at a time (mismatch_long).
+// Compiler note: out of line; inlined into the search plan's large
+// function, i686 (eight
 // general and eight vector registers) kept its compare's vectors on the
 // stack, a 16-byte store and reload per compare.
 template <class V>

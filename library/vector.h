@@ -50,7 +50,7 @@ struct Sse2 {
     }
     static void store(u8 *p, reg v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
     static void store_aligned(u8 *p, reg v) { _mm_store_si128(reinterpret_cast<__m128i *>(p), v); }
-    // Through a general register: for _mm_set1_epi8 GCC stored the byte and
+    // Compiler note: through a general register; for _mm_set1_epi8 GCC stored the byte and
     // loaded it back as a word, which stalls store forwarding every call.
     static reg splat(u8 c)
     {
@@ -61,6 +61,8 @@ struct Sse2 {
     static reg either(reg a, reg b) { return _mm_or_si128(a, b); }
     static uint32_t mask(reg a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
     static constexpr uint32_t all = 0xffffu;
+    // What a search at this width does on its way out: nothing.
+    static void finish() {}
 };
 
 #if defined(__AVX2__)
@@ -87,6 +89,11 @@ struct Avx2 {
     static reg either(reg a, reg b) { return _mm256_or_si256(a, b); }
     static uint32_t mask(reg a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
     static constexpr uint32_t all = 0xffffffffu;
+    // Clears the upper halves on the way out of a search: left in use, each
+    // legacy-SSE instruction after it (the caller's code) runs several
+    // times slower.  Compiler note: on i686 GCC put no vzeroupper of its own
+    // after a kernel that returned straight from an out-of-line call.
+    static void finish() { _mm256_zeroupper(); }
 };
 #endif
 

@@ -169,6 +169,11 @@ TEST(LongTexts, CrowdedBytesChosenAgainByCount)
         {"rarest letter, K = 4", repeated(std::string(63, 'J') + "\n", 20000), "eJJJ"},
         {"rare letters in phase", repeated("jqzk", 30000), in_phase_key},
         {"rare letters in phase, short key", repeated("jqzk", 30000), in_phase_key.substr(0, 24)},
+        // Every byte a plan may choose passes at every period, and the
+        // candidates all fail where a run of one letter meets the period.
+        {"period cut around a run", repeated("qjaz", 30000), "qj" + std::string(50, 'a') + "z"},
+        {"period cut around a run, ends in phase", repeated("vwwvyno", 20000),
+         "no" + std::string(45, 'v') + "nvvvvw"},
     };
     for (const auto &c : cases) {
         for (int round = 0; round < 4; ++round) {

@@ -2,6 +2,7 @@
 // the replaced range P..N is written: the text is laid against no-access
 // pages, and the whole usable range is compared with the reference's.
 #include "guarded_pages.h"
+#include "plan.h"
 #include "reference.h"
 #include "rng.h"
 #include "tarnwick32.h"
@@ -196,18 +197,21 @@ TEST_F(Guarded, SearchPlanEdges)
     Rng rng(0x51A7);
     for (const PlanCase &pc : kPlanCases) {
         const int k = static_cast<int>(pc.keyword.size());
-        // Candidates (n - k + 1) either side of 16, 32 and 64, of the near
-        // scan's first vectors (from 16 on), rounds and span (16 + 256,
-        // 16 + 2048), then longer.
-        for (int candidates : {1,  15,  16,  17,  31,  32,  33,   63,   64,   65,  80,
-                               97, 129, 272, 273, 400, 700, 2064, 2065, 2100, 6000}) {
+        // Candidates (n - k + 1) either side of the vector widths, of the
+        // short texts' 32 and 64, of the near scan's single vectors and
+        // its span, then longer.
+        constexpr int singles = tarnwick::near_singles, span = tarnwick::near_span;
+        for (int candidates :
+             {1,   15,  16,       17,   31,       32,          33,      63,
+              64,  65,  80,       97,   129,      singles - 1, singles, singles + 1,
+              400, 700, span - 1, span, span + 1, span + 40,   6000}) {
             const int n = candidates + k - 1;
             const std::string base = rng.bytes(static_cast<size_t>(n), pc.alphabet);
             // Nowhere planted, first and last position, the lanes' ends,
             // the near scan's edges, and the keyword's head cut off by the
             // text's end.
-            for (int at :
-                 {-1, 0, n - k, 15, 16, 31, 32, 47, 48, 63, 64, 271, 272, 2063, 2064, n - k / 2}) {
+            for (int at : {-1, 0, n - k, 15, 16, 31, 32, 47, 48, 63, 64, singles - 1, singles,
+                           span - 1, span, n - k / 2}) {
                 GuardCase c{base, pc.keyword, "", 0};
                 if (at >= 0 && at + k <= n)
                     c.text.replace(static_cast<size_t>(at), static_cast<size_t>(k), pc.keyword);

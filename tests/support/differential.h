@@ -127,7 +127,9 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
                                              "a", std::string("ab\0c", 4), "etaoin shrdlucmfwyp",
                                              // The letters ranked rarest and the commonest: texts
                                              // of them defeat a choice of bytes by rank.
-                                             "Jjqzke"};
+                                             "Jjqzke",
+                                             // The lower-case letters ranked rarest and commonest.
+                                             "jqzkxeta"};
     constexpr int32_t kRaw = static_cast<int32_t>(sizeof kAlphabets / sizeof kAlphabets[0]);
     const int32_t which = pick.in(0, kRaw);  // kRaw: any byte
     auto letter = [&]() -> char {
@@ -185,7 +187,7 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
     // The keyword: fresh letters, a piece of the text, or periodic; then
     // perhaps one byte changed, so that candidates fail part way.
     Call c;
-    switch (pick.in(0, 3)) {
+    switch (pick.in(0, 4)) {
     case 0: c.keyword = letters(k); break;
     case 1:
         if (n > 0) {
@@ -201,6 +203,23 @@ Call long_call(Pick &pick, int64_t budget = kOracleBudget)
         const char filler = letter();
         for (int32_t i = 0; i < k; ++i)
             c.keyword += pick.in(0, 3) == 0 ? unit[static_cast<size_t>(i) % unit.size()] : filler;
+        break;
+    }
+    case 3: {
+        // Cut from the text's period at any phase, then a long run of one
+        // of its letters, then the period again as if the run were one of
+        // its letters ("qj", 50 "a", "z" in a text of "qjaz"): the ends and
+        // the rarest bytes can all pass in phase at every period, and with
+        // a byte changed below it is the adversary of a prefilter.
+        const int32_t size = static_cast<int32_t>(unit.size());
+        const int32_t phase = pick.in(0, size - 1);
+        const int32_t head = pick.in(1, 3);
+        const int32_t tail = pick.in(1, 2);
+        const char run = unit[static_cast<size_t>(pick.in(0, size - 1))];
+        for (int32_t i = 0; i < k; ++i) {
+            const int32_t at = i < head ? phase + i : phase + head + 1 + i - (k - tail);
+            c.keyword += i < head || i >= k - tail ? unit[static_cast<size_t>(at % size)] : run;
+        }
         break;
     }
     default: {
