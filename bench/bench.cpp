@@ -370,23 +370,23 @@ std::vector<std::string> tiny_pieces(const std::string &text, const std::string 
     return pieces;
 }
 
-// What the loop costs a call: the empty contenders walked over a text a
+// What the loop costs a call: the empty contender walked over a text a
 // position at a time, and a bare call and return.
 void loop_cost(int reps)
 {
     Texts texts;
     const std::string *text = texts.keep(std::string(1 << 20, 'x'));
-    Table t{{empty_contender(true), empty_contender(false)}, reps, {}};
+    Table t{{empty_contender()}, reps, {}};
     std::vector<Row> rows;
-    std::printf("the loop alone: contenders that return at once (ns per call)\n");
+    std::printf("the loop alone: a contender that returns at once (ns per call)\n");
     t.run({{"empty contender", {text}, "y", 1}}, Unit::ns_per_call, rows);
     std::vector<double> bare;
     for (int r = 0; r < reps; ++r)
         bare.push_back(bare_call_ns(1 << 22));
     std::sort(bare.begin(), bare.end());
-    std::printf("target: the loop's own cost per call (an empty contender): %.2f ns in ours' "
-                "shape, %.2f ns in the peers'; a bare call and return alone %.2f ns\n\n",
-                rows[0].ns(0), rows[0].ns(1), bare[bare.size() / 2]);
+    std::printf("target: the loop's own cost per call (an empty contender): %.2f ns; a bare call "
+                "and return alone %.2f ns\n\n",
+                rows[0].ns(0), bare[bare.size() / 2]);
 }
 
 // Nanoseconds per call where the call's own cost is most of it: dense walks
