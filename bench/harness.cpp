@@ -24,15 +24,17 @@ struct Tally {
 };
 
 // The per-call bookkeeping, in locals of the loop (registers), written
-// to the Tally once at the end.
+// to the Tally once at the end.  32 bits each: on i686 a 64-bit sum is two registers more, which
+// the loop has not got, and its spill costs every contender alike.
 template <bool check>
 struct Count {
-    int64_t sum = 0, calls = 0;
+    uint32_t sum = 0;  // a sink for the answers; it may wrap
+    int32_t calls = 0;
     uint64_t hash = 0;
     void add(int32_t p)
     {
         ++calls;
-        sum += p;
+        sum += static_cast<uint32_t>(p);
         if constexpr (check)
             hash = (hash ^ static_cast<uint32_t>(p + 1)) * 0x100000001b3ull;
     }
