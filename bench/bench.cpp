@@ -370,23 +370,23 @@ std::vector<std::string> tiny_pieces(const std::string &text, const std::string 
     return pieces;
 }
 
-// What the loop costs a call: the empty contenders walked over a text a
+// What the loop costs a call: the empty contender walked over a text a
 // position at a time, and a bare call and return.
 void loop_cost(int reps)
 {
     Texts texts;
     const std::string *text = texts.keep(std::string(1 << 20, 'x'));
-    Table t{{empty_contender(true), empty_contender(false)}, reps, {}};
+    Table t{{empty_contender()}, reps, {}};
     std::vector<Row> rows;
-    std::printf("the loop alone: contenders that return at once (ns per call)\n");
+    std::printf("the loop alone: a contender that returns at once (ns per call)\n");
     t.run({{"empty contender", {text}, "y", 1}}, Unit::ns_per_call, rows);
     std::vector<double> bare;
     for (int r = 0; r < reps; ++r)
         bare.push_back(bare_call_ns(1 << 22));
     std::sort(bare.begin(), bare.end());
-    std::printf("target: the loop's own cost per call (an empty contender): %.2f ns in ours' "
-                "shape, %.2f ns in the peers'; a bare call and return alone %.2f ns\n\n",
-                rows[0].ns(0), rows[0].ns(1), bare[bare.size() / 2]);
+    std::printf("target: the loop's own cost per call (an empty contender): %.2f ns; a bare call "
+                "and return alone %.2f ns\n\n",
+                rows[0].ns(0), bare[bare.size() / 2]);
 }
 
 // Nanoseconds per call where the call's own cost is most of it: dense walks
@@ -489,23 +489,30 @@ bool run_calls(const Table &t, const std::string &corpus, size_t size, const std
         for (const char *peer : std::initializer_list<const char *>{"sv::find", nullptr})
             t.against(rows, group, peer);
 
-    const auto line = [&](const char *what, const char *group, const char *peer) {
+    // floor: the lowest ratio a row of the group is to reach.
+    const auto line = [&](const char *what, const char *group, const char *peer, double floor) {
         const int col = peer ? t.column(peer) : -1;
         if (peer && col < 0)
             return;
-        const Ratios q = ratios(rows, group, col, 0.9);
-        if (q.n)
-            std::printf("target: %s vs %s: geometric mean %.2f over %d rows, lowest %.2f (%s "
-                        "K=%zu), %d rows below 0.9\n",
-                        what, peer ? peer : "the best peer", q.mean, q.n, q.lowest,
-                        q.worst->label.c_str(), q.worst->k, q.below);
+        const Ratios q = ratios(rows, group, col, floor);
+        if (!q.n)
+            return;
+        std::printf("target: %s vs %s: ", what, peer ? peer : "the best peer");
+        if (q.n > 1)
+            std::printf("geometric mean %.2f over %d rows, lowest %.2f (%s K=%zu)", q.mean, q.n,
+                        q.lowest, q.worst->label.c_str(), q.worst->k);
+        else
+            std::printf("%.2f", q.mean);
+        if (floor > 0)
+            std::printf(", %d %s below %.1f", q.below, q.below == 1 ? "row" : "rows", floor);
+        std::printf("\n");
     };
-    line("dense walks", "dense", "firstlast");
-    line("dense walks", "dense", "crate1");
-    line("dense walks", "dense", nullptr);
-    line("needles in needles", "needles", "sv::find");
-    line("teeny", "teeny", nullptr);
-    line("1001 B of rare letters", "short", "sv::find");
+    line("dense walks", "dense", "firstlast", 0.9);
+    line("dense walks", "dense", "crate1", 1.0);
+    line("dense walks", "dense", nullptr, 0);
+    line("needles in needles", "needles", "sv::find", 0.6);
+    line("teeny", "teeny", nullptr, 0.9);
+    line("1001 B of rare letters", "short", "sv::find", 0);
     return ok;
 }
 
@@ -539,8 +546,8 @@ bool run_adversary(const Table &t, size_t size, const std::string &only)
               [](const Row *a, const Row *b) { return a->vs_best() < b->vs_best(); });
     const Ratios q = ratios(rows, "adversary", -1, 0.5);
     std::printf("\ntarget: the adversary vs the best peer: geometric mean %.2f over %d members, "
-                "worst %.2f, %d below 0.5; worst:",
-                q.mean, q.n, q.lowest, q.below);
+                "worst %.2f, %d %s below 0.5; the worst:",
+                q.mean, q.n, q.lowest, q.below, q.below == 1 ? "member" : "members");
     for (size_t i = 0; i < worst.size() && i < 5; ++i)
         std::printf("%s %s K=%zu %.2f (%s)", i ? "," : "", worst[i]->label.c_str(), worst[i]->k,
                     worst[i]->vs_best(), t.fs[worst[i]->best()].name);

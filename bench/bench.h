@@ -25,17 +25,21 @@ struct Needle {
     const void *built;
 };
 
-// The two shapes a contender is called in.  Ours is called as its callers
-// call it: str_find itself, through a pointer.  A peer gets the keyword
-// with its length.
-using OursFn = int32_t(TARNWICK32_CALL *)(const char *text, const char *keyword, int32_t length,
+// Every contender has str_find's shape and convention and is called
+// through a pointer of this type by one loop: ours is str_find itself, as
+// its callers call it.  A peer is given in place of the keyword a Needle
+// (the keyword with its length), which it reads back with needle().
+using FindFn = int32_t(TARNWICK32_CALL *)(const char *text, const char *keyword, int32_t length,
                                           int32_t start);
-using PeerFn = int32_t (*)(const char *text, int32_t n, const Needle *key, int32_t start);
+inline const Needle *needle(const char *keyword)
+{
+    return reinterpret_cast<const Needle *>(keyword);
+}
 
 struct Contender {
     const char *name;
-    OursFn ours;  // one of the two is set
-    PeerFn peer;
+    FindFn find;
+    bool takes_needle;                           // false: the keyword itself (ours)
     void *(*build)(const char *key, int32_t k);  // may be null
     void (*release)(void *built);
 };
@@ -47,17 +51,16 @@ std::vector<Contender> contenders();
 // One pass over the text for a byte it lacks, shaped as a peer so that the
 // same loop runs it: the machine's ceiling, never counted as a peer.
 Contender ceiling();
-// Functions that return at once, one of each shape: what the loop itself
-// costs a call.  ours_shape returns start, so a walk steps on as after a
-// match.
-Contender empty_contender(bool ours_shape);
+// A function that returns at once (its start, so that a walk steps on as
+// after a match): what the loop itself costs a call.
+Contender empty_contender();
 // The same empty function called directly in a loop that does nothing
 // else: what one call and return cost on this machine, the floor.
 double bare_call_ns(int64_t calls);
 bool have_avx2();
 // The published first-and-last-byte scan (firstlast.h), each width.
-int32_t firstlast_avx2(const char *s, int32_t n, const Needle *key, int32_t start);
-int32_t firstlast_sse2(const char *s, int32_t n, const Needle *key, int32_t start);
+int32_t TARNWICK32_CALL firstlast_avx2(const char *s, const char *key, int32_t n, int32_t start);
+int32_t TARNWICK32_CALL firstlast_sse2(const char *s, const char *key, int32_t n, int32_t start);
 
 // --- texts -----------------------------------------------------------------
 

@@ -154,8 +154,8 @@ int32_t first_last(const char *s, int32_t n, const Needle *needle, int32_t start
 {
     const int32_t k = needle->k;
     const char *const key = needle->s;
-    if (start > n - k)
-        return -1;
+    if (k == 0 || start > n - k)
+        return -1;  // an empty keyword is never found, as with ours
     using Fixed = int32_t (*)(const char *, int32_t, const char *, int32_t);
     static constexpr Fixed by_length[17] = {
         nullptr,      nullptr,      fixed<V, 2>,  fixed<V, 3>,  fixed<V, 4>,  fixed<V, 5>,

@@ -4,9 +4,9 @@
 
 namespace bench {
 
-int32_t firstlast_sse2(const char *s, int32_t n, const Needle *key, int32_t start)
+int32_t TARNWICK32_CALL firstlast_sse2(const char *s, const char *key, int32_t n, int32_t start)
 {
-    return first_last<Sse2>(s, n, key, start);
+    return first_last<Sse2>(s, n, needle(key), start);
 }
 
 }  // namespace bench

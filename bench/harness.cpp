@@ -23,40 +23,37 @@ struct Tally {
     uint64_t check = 0;
 };
 
-inline int32_t invoke(OursFn f, const char *s, int32_t n, const char *key, const Needle *,
-                      int32_t at)
-{
-    return f(s, key, n, at);
-}
-inline int32_t invoke(PeerFn f, const char *s, int32_t n, const char *, const Needle *key,
-                      int32_t at)
-{
-    return f(s, n, key, at);
-}
-
+// The per-call bookkeeping, in locals of the loop (registers), written
+// to the Tally once at the end.  32 bits each: on i686 a 64-bit sum is two registers more, which
+// the loop has not got, and its spill costs every contender alike.
 template <bool check>
-inline void count(Tally &t, int32_t p)
-{
-    ++t.calls;
-    t.sum += p;
-    if constexpr (check)
-        t.check = (t.check ^ static_cast<uint32_t>(p + 1)) * 0x100000001b3ull;
-}
+struct Count {
+    uint32_t sum = 0;  // a sink for the answers; it may wrap
+    int32_t calls = 0;
+    uint64_t hash = 0;
+    void add(int32_t p)
+    {
+        ++calls;
+        sum += static_cast<uint32_t>(p);
+        if constexpr (check)
+            hash = (hash ^ static_cast<uint32_t>(p + 1)) * 0x100000001b3ull;
+    }
+    Tally tally() const { return {sum, calls, hash}; }
+};
 
 // A walk: each text in turn, from 0, each call after a match from the match
 // + step.
-template <bool check, class F>
-__attribute__((noinline)) Tally walk(F f, const Needle *key, const std::string *const *texts,
+template <bool check>
+__attribute__((noinline)) Tally walk(FindFn f, const char *k, const std::string *const *texts,
                                      size_t count_of_texts, int32_t step)
 {
-    Tally t;
-    const char *const k = key->s;
+    Count<check> t;
     for (size_t i = 0; i < count_of_texts; ++i) {
         const char *const s = texts[i]->data();
         const int32_t n = static_cast<int32_t>(texts[i]->size());
         for (int32_t at = 0;;) {
-            const int32_t p = invoke(f, s, n, k, key, at);
-            count<check>(t, p);
+            const int32_t p = f(s, k, n, at);
+            t.add(p);
             if (p < 0)
                 break;
             at = p + step;
@@ -64,7 +61,7 @@ __attribute__((noinline)) Tally walk(F f, const Needle *key, const std::string *
                 break;
         }
     }
-    return t;
+    return t.tally();
 }
 
 // Needles in needles: every word h as the text, every later (not longer)
@@ -73,43 +70,45 @@ struct Word {
     const char *s;
     int32_t n;
 };
-template <bool check, class F>
-__attribute__((noinline)) Tally needles(F f, const Word *words, const Needle *keys, int32_t n)
+template <bool check>
+__attribute__((noinline)) Tally needles(FindFn f, const Word *words, const char *const *keys,
+                                        int32_t n)
 {
-    Tally t;
+    Count<check> t;
     for (int32_t h = 0; h < n; ++h) {
         const char *const s = words[h].s;
         const int32_t length = words[h].n;
         for (int32_t j = h + 1; j < n; ++j)
-            count<check>(t, invoke(f, s, length, keys[j].s, &keys[j], 0));
+            t.add(f(s, keys[j], length, 0));
     }
-    return t;
+    return t.tally();
 }
 
 // One contender made ready for one case: its keywords built.
 struct Ready {
     const Contender *c;
-    std::vector<Needle> keys;
+    std::vector<Needle> built;     // a peer's keywords
+    std::vector<const char *> as;  // what the contender is handed for each
     std::vector<Word> words;
 
     Ready(const Contender &contender, const Case &cs) : c(&contender)
     {
-        const auto add = [&](const std::string &k) {
-            const int32_t len = static_cast<int32_t>(k.size());
-            keys.push_back({k.c_str(), len, c->build ? c->build(k.c_str(), len) : nullptr});
-        };
+        std::vector<const std::string *> keys = {&cs.key};
         if (cs.needles)
-            for (const std::string *w : cs.texts) {
-                add(*w);
-                words.push_back({w->data(), static_cast<int32_t>(w->size())});
-            }
-        else
-            add(cs.key);
+            keys = cs.texts;
+        built.reserve(keys.size());  // never moved: `as` points into it
+        for (const std::string *k : keys) {
+            const int32_t len = static_cast<int32_t>(k->size());
+            built.push_back({k->c_str(), len, c->build ? c->build(k->c_str(), len) : nullptr});
+            as.push_back(c->takes_needle ? reinterpret_cast<const char *>(&built.back())
+                                         : k->c_str());
+            words.push_back({k->data(), len});
+        }
     }
     ~Ready()
     {
         if (c->release)
-            for (const Needle &n : keys)
+            for (const Needle &n : built)
                 c->release(const_cast<void *>(n.built));
     }
     Ready(const Ready &) = delete;
@@ -119,13 +118,9 @@ struct Ready {
     Tally pass(const Case &cs) const
     {
         if (cs.needles)
-            return c->ours ? needles<check>(c->ours, words.data(), keys.data(),
-                                            static_cast<int32_t>(words.size()))
-                           : needles<check>(c->peer, words.data(), keys.data(),
-                                            static_cast<int32_t>(words.size()));
-        return c->ours
-                   ? walk<check>(c->ours, keys.data(), cs.texts.data(), cs.texts.size(), cs.step)
-                   : walk<check>(c->peer, keys.data(), cs.texts.data(), cs.texts.size(), cs.step);
+            return needles<check>(c->find, words.data(), as.data(),
+                                  static_cast<int32_t>(words.size()));
+        return walk<check>(c->find, as[0], cs.texts.data(), cs.texts.size(), cs.step);
     }
 };
 
@@ -171,6 +166,8 @@ std::vector<double> median_seconds_each(int reps, const std::vector<std::functio
 
 size_t Row::best() const
 {
+    if (secs.size() <= 2)
+        return 0;  // ours alone
     return static_cast<size_t>(std::min_element(secs.begin() + 1, secs.end() - 1) - secs.begin());
 }
 

@@ -45,24 +45,28 @@ bool have_avx2()
 namespace {
 
 #if HAVE_MEMMEM
-int32_t memmem_find(const char *s, int32_t n, const Needle *key, int32_t start)
+int32_t TARNWICK32_CALL memmem_find(const char *s, const char *keyword, int32_t n, int32_t start)
 {
+    const Needle *const key = needle(keyword);
     const void *p =
         memmem(s + start, static_cast<size_t>(n - start), key->s, static_cast<size_t>(key->k));
     return p ? static_cast<int32_t>(static_cast<const char *>(p) - s) : -1;
 }
 #endif
 
-int32_t string_view_find(const char *s, int32_t n, const Needle *key, int32_t start)
+int32_t TARNWICK32_CALL string_view_find(const char *s, const char *keyword, int32_t n,
+                                         int32_t start)
 {
+    const Needle *const key = needle(keyword);
     const size_t p = std::string_view(s, static_cast<size_t>(n))
                          .find(std::string_view(key->s, static_cast<size_t>(key->k)),
                                static_cast<size_t>(start));
     return p == std::string_view::npos ? -1 : static_cast<int32_t>(p);
 }
 
-int32_t bmh_find(const char *s, int32_t n, const Needle *key, int32_t start)
+int32_t TARNWICK32_CALL bmh_find(const char *s, const char *keyword, int32_t n, int32_t start)
 {
+    const Needle *const key = needle(keyword);
     // The searcher is built per call, as a caller of a find function with
     // this interface would have to.
     const std::boyer_moore_horspool_searcher<const char *> bmh(key->s, key->s + key->k);
@@ -72,8 +76,9 @@ int32_t bmh_find(const char *s, int32_t n, const Needle *key, int32_t start)
 }
 
 // The plain forward scan the tests take as their reference.
-int32_t plain_find(const char *s, int32_t n, const Needle *key, int32_t start)
+int32_t TARNWICK32_CALL plain_find(const char *s, const char *keyword, int32_t n, int32_t start)
 {
+    const Needle *const key = needle(keyword);
     return reference::find(s, key->s, n, start);
 }
 
@@ -90,14 +95,17 @@ void crate_release(void *finder)
 {
     memchr_glue_free(static_cast<MemchrFinder *>(finder));
 }
-int32_t crate_find(const char *s, int32_t n, const Needle *key, int32_t start)
+int32_t TARNWICK32_CALL crate_find(const char *s, const char *keyword, int32_t n, int32_t start)
 {
+    const Needle *const key = needle(keyword);
     return static_cast<int32_t>(memchr_glue_find(static_cast<const MemchrFinder *>(key->built),
                                                  bytes(s), static_cast<size_t>(n),
                                                  static_cast<size_t>(start)));
 }
-int32_t crate_once_find(const char *s, int32_t n, const Needle *key, int32_t start)
+int32_t TARNWICK32_CALL crate_once_find(const char *s, const char *keyword, int32_t n,
+                                        int32_t start)
 {
+    const Needle *const key = needle(keyword);
     return static_cast<int32_t>(memchr_glue_find_once(bytes(key->s), static_cast<size_t>(key->k),
                                                       bytes(s), static_cast<size_t>(n),
                                                       static_cast<size_t>(start)));
@@ -140,8 +148,9 @@ int on_match(unsigned, unsigned long long from, unsigned long long, unsigned, vo
     *static_cast<unsigned long long *>(ctx) = from;
     return 1;
 }
-int32_t hyperscan_find(const char *s, int32_t n, const Needle *key, int32_t start)
+int32_t TARNWICK32_CALL hyperscan_find(const char *s, const char *keyword, int32_t n, int32_t start)
 {
+    const Needle *const key = needle(keyword);
     const auto *lit = static_cast<const HyperscanLiteral *>(key->built);
     unsigned long long from = ~0ull;
     hs_scan(lit->db, s + start, static_cast<unsigned>(n - start), 0, lit->scratch, on_match, &from);
@@ -153,14 +162,14 @@ int32_t hyperscan_find(const char *s, int32_t n, const Needle *key, int32_t star
 // glibc's memchr is that natively; msvcrt's (what Wine gives a Windows
 // program) tests a byte at a time, about 4 GB/s, so a Windows build scans
 // with its own 32-byte loop, as wide as glibc's.
-int32_t ceiling_memchr(const char *s, int32_t n, const Needle *, int32_t start)
+int32_t TARNWICK32_CALL ceiling_memchr(const char *s, const char *, int32_t n, int32_t start)
 {
     const void *p = std::memchr(s + start, '\x01', static_cast<size_t>(n - start));
     return p ? static_cast<int32_t>(static_cast<const char *>(p) - s) : -1;
 }
 #if defined(_WIN32)
-__attribute__((target("avx2"))) int32_t ceiling_avx2(const char *text, int32_t length,
-                                                     const Needle *, int32_t start)
+__attribute__((target("avx2"))) int32_t TARNWICK32_CALL ceiling_avx2(const char *text, const char *,
+                                                                     int32_t length, int32_t start)
 {
     const char *const s = text + start;
     const size_t n = static_cast<size_t>(length - start);
@@ -186,11 +195,10 @@ __attribute__((target("avx2"))) int32_t ceiling_avx2(const char *text, int32_t l
 }
 #endif
 
-int32_t TARNWICK32_CALL empty_ours(const char *, const char *, int32_t, int32_t start)
-{
-    return start;
-}
-int32_t empty_peer(const char *, int32_t, const Needle *, int32_t start)
+// On a cache line of its own, as the library's functions are
+// (-falign-functions=64).
+__attribute__((aligned(64))) int32_t TARNWICK32_CALL empty(const char *, const char *, int32_t,
+                                                           int32_t start)
 {
     return start;
 }
@@ -200,21 +208,21 @@ int32_t empty_peer(const char *, int32_t, const Needle *, int32_t start)
 std::vector<Contender> contenders()
 {
     std::vector<Contender> f;
-    f.push_back({"ours", str_find, nullptr, nullptr, nullptr});
+    f.push_back({"ours", str_find, false, nullptr, nullptr});
 #if HAVE_MEMMEM
-    f.push_back({"memmem", nullptr, memmem_find, nullptr, nullptr});
+    f.push_back({"memmem", memmem_find, true, nullptr, nullptr});
 #endif
-    f.push_back({"sv::find", nullptr, string_view_find, nullptr, nullptr});
-    f.push_back({"bmh", nullptr, bmh_find, nullptr, nullptr});
-    f.push_back({"plain", nullptr, plain_find, nullptr, nullptr});
+    f.push_back({"sv::find", string_view_find, true, nullptr, nullptr});
+    f.push_back({"bmh", bmh_find, true, nullptr, nullptr});
+    f.push_back({"plain", plain_find, true, nullptr, nullptr});
     f.push_back(
-        {"firstlast", nullptr, have_avx2() ? firstlast_avx2 : firstlast_sse2, nullptr, nullptr});
+        {"firstlast", have_avx2() ? firstlast_avx2 : firstlast_sse2, true, nullptr, nullptr});
 #if TARNWICK_HAVE_MEMCHR_CRATE
-    f.push_back({"crate", nullptr, crate_find, crate_build, crate_release});
-    f.push_back({"crate1", nullptr, crate_once_find, nullptr, nullptr});
+    f.push_back({"crate", crate_find, true, crate_build, crate_release});
+    f.push_back({"crate1", crate_once_find, true, nullptr, nullptr});
 #endif
 #if TARNWICK_HAVE_HYPERSCAN
-    f.push_back({"hyperscan", nullptr, hyperscan_find, hyperscan_build, hyperscan_release});
+    f.push_back({"hyperscan", hyperscan_find, true, hyperscan_build, hyperscan_release});
 #endif
     return f;
 }
@@ -223,22 +231,22 @@ Contender ceiling()
 {
 #if defined(_WIN32)
     if (have_avx2())
-        return {"avx2 scan", nullptr, ceiling_avx2, nullptr, nullptr};
+        return {"avx2 scan", ceiling_avx2, false, nullptr, nullptr};
 #endif
-    return {"memchr", nullptr, ceiling_memchr, nullptr, nullptr};
+    return {"memchr", ceiling_memchr, false, nullptr, nullptr};
 }
 
-Contender empty_contender(bool ours_shape)
+Contender empty_contender()
 {
-    if (ours_shape)
-        return {"empty", empty_ours, nullptr, nullptr, nullptr};
-    return {"empty", nullptr, empty_peer, nullptr, nullptr};
+    return {"empty", empty, false, nullptr, nullptr};
 }
 
 namespace {
-__attribute__((noipa)) int32_t bare(int32_t i)
+// The empty asm hides the result from the caller's optimiser: the call
+// stays.
+__attribute__((noinline, aligned(64))) int32_t bare(int32_t i)
 {
-    __asm__("");
+    __asm__("" : "+r"(i));
     return i;
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -246,14 +247,9 @@ constexpr char commons_used = 2;
 constexpr int phases = 2, changes = 3, placements = 2;
 constexpr int run_length = 50;
 
-}  // namespace
-
-int adversary_count()
-{
-    return periods * commons_used * 2 * phases * changes * placements;
-}
-
-AdversaryMember adversary_member(int index, size_t n)
+// Member `index` of every combination, some of them alike (for L = 2 the
+// period read backwards is the other phase of it read forwards).
+AdversaryMember any_member(int index, size_t n)
 {
     const std::string lower = by_rank("abcdefghijklmnopqrstuvwxyz");
     // The commonest letter, and the fourth commonest ('e' and 'a' by today's
@@ -310,6 +306,32 @@ AdversaryMember adversary_member(int index, size_t n)
              (placement ? " out" : " in");
     m.key = std::move(key);
     return m;
+}
+
+// The combinations that make a member no other one makes.
+const std::vector<int> &distinct_members()
+{
+    static const std::vector<int> members = [] {
+        std::vector<int> keep;
+        std::set<std::string> seen;
+        for (int i = 0; i < periods * commons_used * 2 * phases * changes * placements; ++i)
+            if (seen.insert(any_member(i, 256).name).second)
+                keep.push_back(i);
+        return keep;
+    }();
+    return members;
+}
+
+}  // namespace
+
+int adversary_count()
+{
+    return static_cast<int>(distinct_members().size());
+}
+
+AdversaryMember adversary_member(int index, size_t n)
+{
+    return any_member(distinct_members()[static_cast<size_t>(index)], n);
 }
 
 }  // namespace bench
