@@ -15,17 +15,22 @@ std::string Lowered(std::string text)
 
 void Form1::Command10_Click()
 {
+    Find();
+}
+
+Form1::FindOutcome Form1::Find()
+{
     find_dll();
     if (dll_found == 0)
-        return;
+        return FindOutcome::kNotRun;
     std::string keyword = Text3.Text();
     if (keyword.empty()) {
         demo::Box(demo::kNoKeywordText);
-        return;
+        return FindOutcome::kNotRun;
     }
     const demo::StrFindFn str_find = library.StrFind();
     if (str_find == nullptr)
-        return;  // the box has said why; nothing has changed
+        return FindOutcome::kNotRun;  // the box has said why; nothing has changed
 
     BeginSearch();
 
@@ -45,8 +50,20 @@ void Form1::Command10_Click()
         Text1.SetFocus();
         Text1.Select(found_pos, keyword_length);
         UpdateCaretLabel();
-    } else {
-        Command10.SetCaption(demo::kFinishCaption);
-        Text2.SetText(demo::kDoneText);
+        return FindOutcome::kFound;
     }
+    Command10.SetCaption(demo::kFinishCaption);
+    Text2.SetText(demo::kDoneText);
+    return FindOutcome::kNotFound;
+}
+
+bool Form1::SelectionIsKeyword(bool fold) const
+{
+    const std::string keyword = Text3.Text();
+    const int length = Text1.SelLength();
+    if (keyword.empty() || length != static_cast<int>(keyword.size()))
+        return false;
+    const std::string selected =
+        Text1.Text().substr(static_cast<size_t>(Text1.SelStart()), static_cast<size_t>(length));
+    return fold ? Lowered(selected) == Lowered(keyword) : selected == keyword;
 }

@@ -79,10 +79,15 @@ public:
     // load and can be edited.
     static constexpr int kDocumentLimit = 64 * 1024 * 1024;
 
+    // True while a Replace way 1 run with "Replace ALL !!" lets events run
+    // between its replacements.
+    bool Way1Running() const { return way1_run_ != nullptr; }
+
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
     LRESULT ControlMessage(HWND control, int id, UINT message, WPARAM wparam,
                            LPARAM lparam) override;
+    bool PreviewKey(const MSG &msg) override;
 
 private:
     // What every replace command does first: the presence check, then the
@@ -91,6 +96,26 @@ private:
     bool ReplaceMayStart();
     // A search after the keyword box had the focus begins at position 0.
     void BeginSearch();
+
+    // How a run of the Find command went.
+    enum class FindOutcome { kNotRun, kFound, kNotFound };
+    // The Find command, as its button runs it and as Replace way 1 runs it.
+    FindOutcome Find();
+    // Whether the document box's selection is an occurrence of the keyword:
+    // exactly, or, with `fold`, in the lower case the Find command compares.
+    bool SelectionIsKeyword(bool fold) const;
+    // Whether what the Find command left selected may be replaced by way 1:
+    // its own match, or, when it found nothing, a selection that is one.
+    bool Way1MayReplace(FindOutcome outcome) const;
+    void Way1ReplaceAll(const std::string &replacement);
+
+    // What stops a running Replace way 1 run: Escape, or File > Open, which
+    // opens its dialog once the run has ended.
+    struct Way1Run {
+        bool stop = false;
+        bool open_file_after = false;
+    };
+    Way1Run *way1_run_ = nullptr;  // the run going on, if any
 
     LRESULT Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);

@@ -36,14 +36,18 @@ void Form1::Command4_Click()
 
     if (Command4.Caption().rfind(demo::kWay3SearchPrefix, 0) != 0) {
         // Answer mode; next_start already lies one past the match's start.
-        if (pressed_half == 1) {
+        // YES replaces only a match: a selection the user has moved since
+        // (or a caret alone) is no answer to the question, and is not
+        // overwritten.
+        if (pressed_half == 1 && SelectionIsKeyword(false)) {
             Text1.ReplaceSelection(Text4.Text());
             Text1.SetFocus();
             forms::DoEvents();
             if (!IsWindow(Command4.hWnd()))
                 return;  // the window was closed meanwhile
         } else {
-            // NO, or no press yet: the caret goes to the match's start.
+            // NO, no press yet, or no match: the caret goes to the
+            // selection's start.
             Text1.SetSelLength(0);
             Text1.SetFocus();
         }
