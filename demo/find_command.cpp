@@ -32,7 +32,7 @@ Form1::FindOutcome Form1::Find()
     if (str_find == nullptr)
         return FindOutcome::kNotRun;  // the box has said why; nothing has changed
 
-    BeginSearch();
+    const int32_t start = search.BeginSearch();
 
     std::string text = Text1.Text();
     const int32_t length = static_cast<int32_t>(text.size());
@@ -42,13 +42,13 @@ Form1::FindOutcome Form1::Find()
         text = Lowered(std::move(text));
         keyword = Lowered(std::move(keyword));
     }
-    found_pos = str_find(text.c_str(), keyword.c_str(), length, next_start);
+    const int32_t found = str_find(text.c_str(), keyword.c_str(), length, start);
+    search.Found(found);
 
-    if (found_pos >= 0) {
-        next_start = found_pos + 1;
+    if (found >= 0) {
         Command10.SetCaption(demo::kFindNextCaption);
         Text1.SetFocus();
-        Text1.Select(found_pos, keyword_length);
+        Text1.Select(found, keyword_length);
         UpdateCaretLabel();
         return FindOutcome::kFound;
     }

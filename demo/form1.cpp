@@ -329,16 +329,9 @@ bool Form1::ReplaceMayStart()
     return true;
 }
 
-void Form1::BeginSearch()
-{
-    if (new_search != 0)
-        next_start = 0;
-    new_search = 0;
-}
-
 void Form1::Form_Load()
 {
-    new_search = -1;
+    search.MarkNew();
     crlf = "\r\n";
 }
 
@@ -356,7 +349,7 @@ void Form1::Text3_GotFocus()
 {
     Command10.SetCaption(demo::kFindCaption);
     Command4.SetCaption(demo::kWay3Caption);
-    new_search = -1;
+    search.MarkNew();
 }
 
 void Form1::Text3_KeyPress(int &)

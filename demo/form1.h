@@ -9,6 +9,7 @@
 #include "forms.h"
 #include "library_binding.h"
 #include "messages.h"
+#include "search_state.h"
 
 #include <cstdint>
 #include <string>
@@ -34,9 +35,7 @@ public:
     forms::CommonDialog CommonDialog1;
 
     // Search state shared by the find and replace commands.
-    int32_t new_search = 0;    // -1: the next search starts at position 0
-    int32_t next_start = 0;    // where the next search begins
-    int32_t found_pos = 0;     // result of the last search, -1 for none
+    demo::SearchState search;
     int32_t dll_found = 0;     // outcome of the last presence check
     std::string crlf;          // line break the file loader appends
     int32_t pressed_half = 0;  // 1 left (YES), 2 right (NO), 0 no press yet
@@ -94,8 +93,6 @@ private:
     // message box when the keyword or the replacement box is empty.  False
     // when the command must stop there.
     bool ReplaceMayStart();
-    // A search after the keyword box had the focus begins at position 0.
-    void BeginSearch();
 
     // How a run of the Find command went.
     enum class FindOutcome { kNotRun, kFound, kNotFound };

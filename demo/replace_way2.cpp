@@ -54,15 +54,14 @@ void Form1::Command1_Click()
     if (str_replace == nullptr)
         return;  // the box has said why; nothing has changed
 
-    BeginSearch();
+    const int32_t start = search.BeginSearch();
     const std::string document = Text1.Text();
 
     // Always case-sensitive: the check box plays no part here.
     if (Check11.Value() == 1) {
         const demo::Rewrite run =
-            demo::RewriteAll(str_replace, document, keyword, replacement, next_start);
-        found_pos = -1;
-        next_start = 0;
+            demo::RewriteAll(str_replace, document, keyword, replacement, start);
+        search.RanToEnd();
         Text2.SetText(demo::ChangesText(run.changes));
         ShowText(Text1, document, run.text);
         if (run.out_of_room)
@@ -70,18 +69,16 @@ void Form1::Command1_Click()
         return;
     }
 
-    const demo::Rewrite one =
-        demo::RewriteOne(str_replace, document, keyword, replacement, next_start);
+    const demo::Rewrite one = demo::RewriteOne(str_replace, document, keyword, replacement, start);
     ShowText(Text1, document, one.text);
     if (one.out_of_room) {
         // Not made: the search state stays, the same click meets the same match.
         demo::Box(demo::kNoRoomText);
         return;
     }
-    found_pos = one.found_pos;
-    if (found_pos < 0)
+    search.Found(one.found_pos);
+    if (one.found_pos < 0)
         return;
-    next_start = found_pos + 1;
     Text1.SetFocus();
-    Text1.Select(found_pos, static_cast<int>(replacement.size()));
+    Text1.Select(one.found_pos, static_cast<int>(replacement.size()));
 }

@@ -58,21 +58,21 @@ void Form1::Command4_Click()
     const demo::StrFindFn str_find = library.StrFind();
     if (str_find == nullptr)
         return;  // the box has said why; nothing has changed
-    BeginSearch();
+    const int32_t start = search.BeginSearch();
 
     // Always case-sensitive, one match at a time.
     const std::string text = Text1.Text();
     const std::string keyword = Text3.Text();
-    found_pos =
-        str_find(text.c_str(), keyword.c_str(), static_cast<int32_t>(text.size()), next_start);
-    if (found_pos < 0) {
+    const int32_t found =
+        str_find(text.c_str(), keyword.c_str(), static_cast<int32_t>(text.size()), start);
+    search.Found(found);
+    if (found < 0) {
         Command4.SetCaption(demo::kWay3Caption);
         Text2.SetText(demo::kDoneText);
         return;
     }
-    next_start = found_pos + 1;
     Command4.SetCaption(demo::kWay3AnswerCaption);
     Text1.SetFocus();
-    Text1.Select(found_pos, static_cast<int>(keyword.size()));
+    Text1.Select(found, static_cast<int>(keyword.size()));
     UpdateCaretLabel();
 }

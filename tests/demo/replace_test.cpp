@@ -443,7 +443,7 @@ TEST_P(EmptyBoxTest, OnlyShowsTheBox)
     gui::Click(*buttons[row.way]);
     ExpectMessageBox(demo::kDemoTitle, kBoxEmpty);
     EXPECT_EQ(f.Text1.Text(), "cat cat  ");  // no slack, no trimming
-    EXPECT_EQ(f.new_search, -1);
+    EXPECT_EQ(f.search.new_search(), -1);
     EXPECT_EQ(f.Command10.Caption(), "FIND");
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
 }
@@ -467,9 +467,9 @@ TEST_F(CommandsTest, Way2ReplaceAllRewritesTheDocumentAndStartsOver)
     gui::Click(f.Command1);
     EXPECT_EQ(f.Text1.Text(), "three two three");
     EXPECT_EQ(f.Text2.Text(), "There were  2 changes !");
-    EXPECT_EQ(f.found_pos, -1);
-    EXPECT_EQ(f.next_start, 0);
-    EXPECT_EQ(f.new_search, 0);
+    EXPECT_EQ(f.search.found_pos(), -1);
+    EXPECT_EQ(f.search.next_start(), 0);
+    EXPECT_EQ(f.search.new_search(), 0);
 }
 
 TEST_F(CommandsTest, Way2ReplaceAllAfterAFindLeavesEarlierMatches)
@@ -509,7 +509,7 @@ TEST_P(Way2Test, LeavesTheDocumentTheSelectionAndTheNextStart)
         EXPECT_EQ(f.Text1.SelStart(), row.sel_start);
         EXPECT_EQ(Selected(), row.replacement);
     }
-    EXPECT_EQ(f.next_start, row.next_start);
+    EXPECT_EQ(f.search.next_start(), row.next_start);
     EXPECT_EQ(f.Label1.Caption(), "untouched");
     ExpectNoMessageBox();
 }
@@ -539,12 +539,12 @@ TEST_F(CommandsTest, Way2SingleThatFindsNothingChangesNothingMore)
     Prepare("one", "one", "1");
     gui::Click(f.Command1);
     ASSERT_EQ(f.Text1.Text(), "1");
-    ASSERT_EQ(f.next_start, 1);
+    ASSERT_EQ(f.search.next_start(), 1);
     for (int i = 0; i < 2; ++i) {
         gui::Click(f.Command1);
         EXPECT_EQ(f.Text1.Text(), "1");
-        EXPECT_EQ(f.next_start, 1);
-        EXPECT_EQ(f.found_pos, -1);
+        EXPECT_EQ(f.search.next_start(), 1);
+        EXPECT_EQ(f.search.found_pos(), -1);
     }
     ExpectNoMessageBox();
 }
@@ -556,7 +556,7 @@ TEST_F(CommandsTest, Way2SingleReplacementThatDoesNotFitIsNotMade)
     gui::Click(f.Command1);
     ExpectNoRoomBox(TakeMessageBoxes());
     EXPECT_EQ(f.Text1.Text(), "xay");
-    EXPECT_EQ(f.next_start, 0);
+    EXPECT_EQ(f.search.next_start(), 0);
 }
 
 TEST_F(CommandsTest, Way2GrowthPastTheRoomKeepsEveryCharacter)
@@ -622,7 +622,7 @@ TEST_F(CommandsTest, Way3YesReplacesAndNoSkips)
     EXPECT_EQ(f.Text1.SelLength(), 0);
 
     gui::Click(f.Command4);  // in search mode either half searches
-    EXPECT_EQ(f.found_pos, 2);
+    EXPECT_EQ(f.search.found_pos(), 2);
     gui::ClickAtTwips(f.Command4, 1500);  // NO
     EXPECT_EQ(f.pressed_half, 2);
     EXPECT_EQ(f.Text1.Text(), "X ab ab");
@@ -631,7 +631,7 @@ TEST_F(CommandsTest, Way3YesReplacesAndNoSkips)
     EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
 
     gui::Click(f.Command4);
-    EXPECT_EQ(f.found_pos, 5);
+    EXPECT_EQ(f.search.found_pos(), 5);
     gui::Click(f.Command4);
     gui::Click(f.Command4);  // no further match
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
@@ -648,7 +648,7 @@ TEST_F(CommandsTest, Way3MatchesExactlyWhateverTheCaseBox)
     Prepare("AB ab", "ab", "X");
     f.Check10.SetValue(0);
     gui::Click(f.Command4);
-    EXPECT_EQ(f.found_pos, 3);
+    EXPECT_EQ(f.search.found_pos(), 3);
 }
 
 TEST_F(CommandsTest, Way3AnswerBeforeAnyPressCountsAsNo)
@@ -706,7 +706,7 @@ TEST_P(Way3MovedSelectionTest, YesReplacesOnlyAMatch)
     EXPECT_EQ(f.Text1.SelStart(), row.caret);
     EXPECT_EQ(f.Text1.SelLength(), 0);
     EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
-    EXPECT_EQ(f.next_start, 5);  // one past the match asked about, either way
+    EXPECT_EQ(f.search.next_start(), 5);  // one past the match asked about, either way
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -740,7 +740,7 @@ TEST_F(CommandsTest, Way3FindsTheKeywordInsideItsOwnReplacement)
     gui::ClickAtTwips(f.Command4, 200);
     ASSERT_EQ(f.Text1.Text(), "ba");
     gui::Click(f.Command4);
-    EXPECT_EQ(f.found_pos, 1);
+    EXPECT_EQ(f.search.found_pos(), 1);
 }
 
 TEST_F(CommandsTest, Way3ReplacementEmptiedWhileAskingKeepsTheQuestion)
@@ -764,11 +764,11 @@ TEST_F(CommandsTest, ClickIntoTheKeywordBoxTurnsAQuestionBackIntoASearch)
     gui::Click(f.Command4);
     gui::ClickAtTwips(f.Command4, 1500);  // NO
     gui::Click(f.Command4);
-    ASSERT_EQ(f.found_pos, 3);
+    ASSERT_EQ(f.search.found_pos(), 3);
     gui::Click(f.Text3);
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
     gui::Click(f.Command4);
-    EXPECT_EQ(f.found_pos, 0);
+    EXPECT_EQ(f.search.found_pos(), 0);
 }
 
 }  // namespace

@@ -83,9 +83,7 @@ protected:
         f.Text3.SetText(s.keyword);
         f.Text4.SetText(s.replacement);
         f.Check11.SetValue(s.check11);
-        f.new_search = s.new_search;
-        f.next_start = s.next_start;
-        f.found_pos = 12345;
+        f.search = demo::SearchState(s.new_search, s.next_start, 12345);
         f.Label1.SetCaption("untouched");
         f.Text2.SetText("status before");
         SetFocus(f.Command1.hWnd());  // where a click on the button puts it
@@ -103,9 +101,9 @@ protected:
         s.sel_length = f.Text1.SelLength();
         s.caret_label = f.Label1.Caption();
         s.status = f.Text2.Text();
-        s.new_search = f.new_search;
-        s.next_start = f.next_start;
-        s.found_pos = f.found_pos;
+        s.new_search = f.search.new_search();
+        s.next_start = f.search.next_start();
+        s.found_pos = f.search.found_pos();
         s.document_has_focus = GetFocus() == edit;
         s.first_visible_line = static_cast<int>(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
         s.horizontal_scroll = GetScrollPos(edit, SB_HORZ);

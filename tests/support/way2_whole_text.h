@@ -23,15 +23,12 @@ inline void Click(Form1 &f)
     const demo::StrReplaceFn str_replace = f.library.StrReplace();
     if (str_replace == nullptr)
         return;
-    if (f.new_search != 0)
-        f.next_start = 0;
-    f.new_search = 0;
+    const int32_t start = f.search.BeginSearch();
 
     if (f.Check11.Value() == 1) {
         const demo::Rewrite run =
-            demo::RewriteAll(str_replace, f.Text1.Text(), keyword, replacement, f.next_start);
-        f.found_pos = -1;
-        f.next_start = 0;
+            demo::RewriteAll(str_replace, f.Text1.Text(), keyword, replacement, start);
+        f.search.RanToEnd();
         f.Text2.SetText(demo::ChangesText(run.changes));
         f.Text1.SetText(run.text);
         if (run.out_of_room)
@@ -40,18 +37,17 @@ inline void Click(Form1 &f)
     }
 
     const demo::Rewrite one =
-        demo::RewriteOne(str_replace, f.Text1.Text(), keyword, replacement, f.next_start);
+        demo::RewriteOne(str_replace, f.Text1.Text(), keyword, replacement, start);
     f.Text1.SetText(one.text);
     if (one.out_of_room) {
         demo::Box(demo::kNoRoomText);
         return;
     }
-    f.found_pos = one.found_pos;
-    if (f.found_pos < 0)
+    f.search.Found(one.found_pos);
+    if (one.found_pos < 0)
         return;
-    f.next_start = f.found_pos + 1;
     f.Text1.SetFocus();
-    f.Text1.Select(f.found_pos, static_cast<int>(replacement.size()));
+    f.Text1.Select(f.search.found_pos(), static_cast<int>(replacement.size()));
 }
 
 }  // namespace way2_whole_text
