@@ -241,7 +241,9 @@ public:
                                                  : "another");
         char name[64] = {};
         GetClassNameA(info.hwndFocus, name, sizeof name);
-        return std::string("a window of class ") + name + " \"" + Text(info.hwndFocus) + "\"";
+        // Its ID, not its text: the document box's would fill the report.
+        return std::string("a window of class ") + name + ", ID " +
+               std::to_string(GetDlgCtrlID(info.hwndFocus));
     }
 
     // What the window shows now (without the boxes).
