@@ -469,6 +469,13 @@ private:
             return true;
         if (!model.IsCaretPosition(action.number))
             return false;
+        // Wine's edit box maps a click more than 65,536 pixels into a line
+        // 65,536 pixels short of it: keep clicks well inside that.
+        const std::string &d = model.Shown().document;
+        const size_t line = d.rfind('\n', action.number > 0 ? action.number - 1 : 0);
+        const size_t line_start = line == std::string::npos || action.number == 0 ? 0 : line + 1;
+        if (static_cast<size_t>(action.number) - line_start > 4000)
+            return false;
         HWND text1 = program.Control(IDC_TEXT1);
         DWORD_PTR at = 0;
         if (!program.Ask(text1, EM_POSFROMCHAR, static_cast<WPARAM>(action.number), 0, &at) ||
