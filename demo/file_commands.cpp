@@ -17,6 +17,13 @@ void ReportLoadFailure(const std::string &name, const std::string &reason)
 
 void Form1::open_new_file_Click()
 {
+    if (way1_run_ != nullptr) {
+        // A running way 1 run ends first, as on Escape, and the dialog
+        // comes then: the run goes on in no other document.
+        way1_run_->stop = true;
+        way1_run_->open_file_after = true;
+        return;
+    }
     CommonDialog1.Filter = "Text Format files|*.txt";
     CommonDialog1.Owner = hWnd();
     if (!CommonDialog1.ShowOpen()) {

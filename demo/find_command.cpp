@@ -15,19 +15,24 @@ std::string Lowered(std::string text)
 
 void Form1::Command10_Click()
 {
+    Find();
+}
+
+Form1::FindOutcome Form1::Find()
+{
     find_dll();
     if (dll_found == 0)
-        return;
+        return FindOutcome::kNotRun;
     std::string keyword = Text3.Text();
     if (keyword.empty()) {
         demo::Box(demo::kNoKeywordText);
-        return;
+        return FindOutcome::kNotRun;
     }
     const demo::StrFindFn str_find = library.StrFind();
     if (str_find == nullptr)
-        return;  // the box has said why; nothing has changed
+        return FindOutcome::kNotRun;  // the box has said why; nothing has changed
 
-    BeginSearch();
+    const int32_t start = search.BeginSearch();
 
     const forms::WaitCursor wait(DocumentIsLarge());
     std::string text = Text1.Text();
@@ -38,16 +43,28 @@ void Form1::Command10_Click()
         text = Lowered(std::move(text));
         keyword = Lowered(std::move(keyword));
     }
-    found_pos = str_find(text.c_str(), keyword.c_str(), length, next_start);
+    const int32_t found = str_find(text.c_str(), keyword.c_str(), length, start);
+    search.Found(found);
 
-    if (found_pos >= 0) {
-        next_start = found_pos + 1;
+    if (found >= 0) {
         Command10.SetCaption(demo::kFindNextCaption);
         Text1.SetFocus();
-        Text1.Select(found_pos, keyword_length);
+        Text1.Select(found, keyword_length);
         UpdateCaretLabel();
-    } else {
-        Command10.SetCaption(demo::kFinishCaption);
-        Text2.SetText(demo::kDoneText);
+        return FindOutcome::kFound;
     }
+    Command10.SetCaption(demo::kFinishCaption);
+    Text2.SetText(demo::kDoneText);
+    return FindOutcome::kNotFound;
+}
+
+bool Form1::SelectionIsKeyword(bool fold) const
+{
+    const std::string keyword = Text3.Text();
+    const int length = Text1.SelLength();
+    if (keyword.empty() || length != static_cast<int>(keyword.size()))
+        return false;
+    const std::string selected =
+        Text1.Text().substr(static_cast<size_t>(Text1.SelStart()), static_cast<size_t>(length));
+    return fold ? Lowered(selected) == Lowered(keyword) : selected == keyword;
 }

@@ -27,14 +27,17 @@ struct CommandRoute {
     int id;
     int code;  // kMenu: a menu item or its accelerator
     void (Form1::*handler)();
+    // A find or replace command: refused while a Replace way 1 run goes on,
+    // which must neither nest nor meet a document changed under it.
+    bool command = false;
 };
 constexpr int kMenu = -1;
 
 const CommandRoute kCommandRoutes[] = {
-    {IDC_COMMAND10, BN_CLICKED, &Form1::Command10_Click},
-    {IDC_COMMAND11, BN_CLICKED, &Form1::Command11_Click},
-    {IDC_COMMAND1, BN_CLICKED, &Form1::Command1_Click},
-    {IDC_COMMAND4, BN_CLICKED, &Form1::Command4_Click},
+    {IDC_COMMAND10, BN_CLICKED, &Form1::Command10_Click, true},
+    {IDC_COMMAND11, BN_CLICKED, &Form1::Command11_Click, true},
+    {IDC_COMMAND1, BN_CLICKED, &Form1::Command1_Click, true},
+    {IDC_COMMAND4, BN_CLICKED, &Form1::Command4_Click, true},
     {IDC_TEXT3, EN_SETFOCUS, &Form1::Text3_GotFocus},
     {IDC_LABEL2, STN_CLICKED, &Form1::Label2_Click},
     {IDM_OPEN_NEW_FILE, kMenu, &Form1::open_new_file_Click},
@@ -172,7 +175,8 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
         for (const CommandRoute &route : kCommandRoutes) {
             if (route.id == id &&
                 (route.code == kMenu ? from_menu : !from_menu && route.code == code)) {
-                (this->*route.handler)();
+                if (!(route.command && Way1Running()))
+                    (this->*route.handler)();
                 return 0;
             }
         }
@@ -292,7 +296,9 @@ LRESULT Form1::Command4Message(HWND control, UINT message, WPARAM wparam, LPARAM
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
-        if (!keyboard_click_) {
+        // A press on the button while a way 1 run goes on is no answer: its
+        // click is refused.
+        if (!keyboard_click_ && !Way1Running()) {
             const float x = static_cast<float>(forms::PixelsToTwips(GET_X_LPARAM(lparam), dpi()));
             const float y = static_cast<float>(forms::PixelsToTwips(GET_Y_LPARAM(lparam), dpi()));
             Command4_MouseDown(MouseButton(message), ShiftState(wparam), x, y);
@@ -300,6 +306,15 @@ LRESULT Form1::Command4Message(HWND control, UINT message, WPARAM wparam, LPARAM
         return DefControlProc(control, message, wparam, lparam);
     default: return DefControlProc(control, message, wparam, lparam);
     }
+}
+
+bool Form1::PreviewKey(const MSG &msg)
+{
+    // Escape stops a running way 1 run after the replacement in hand; the
+    // key goes on as it always does.
+    if (way1_run_ != nullptr && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
+        way1_run_->stop = true;
+    return false;
 }
 
 void Form1::UpdateCaretLabel()
@@ -319,13 +334,6 @@ bool Form1::ReplaceMayStart()
     return true;
 }
 
-void Form1::BeginSearch()
-{
-    if (new_search != 0)
-        next_start = 0;
-    new_search = 0;
-}
-
 bool Form1::DocumentIsLarge() const
 {
     return Text1.StoredLength() >= kLargeDocument;
@@ -341,7 +349,7 @@ bool Form1::ReplacementFits(const std::string &replacement) const
 
 void Form1::Form_Load()
 {
-    new_search = -1;
+    search.MarkNew();
     crlf = "\r\n";
 }
 
@@ -359,7 +367,7 @@ void Form1::Text3_GotFocus()
 {
     Command10.SetCaption(demo::kFindCaption);
     Command4.SetCaption(demo::kWay3Caption);
-    new_search = -1;
+    search.MarkNew();
 }
 
 void Form1::Text3_KeyPress(int &)

@@ -9,6 +9,8 @@
 #include "forms.h"
 #include "library_binding.h"
 #include "message_box.h"
+#include "messages.h"
+#include "search_state.h"
 
 #include <cstdint>
 #include <string>
@@ -34,9 +36,7 @@ public:
     forms::CommonDialog CommonDialog1;
 
     // Search state shared by the find and replace commands.
-    int32_t new_search = 0;    // -1: the next search starts at position 0
-    int32_t next_start = 0;    // where the next search begins
-    int32_t found_pos = 0;     // result of the last search, -1 for none
+    demo::SearchState search;
     int32_t dll_found = 0;     // outcome of the last presence check
     std::string crlf;          // line break the file loader appends
     int32_t pressed_half = 0;  // 1 left (YES), 2 right (NO), 0 no press yet
@@ -75,18 +75,21 @@ public:
     // that form.
     void UpdateCaretLabel();
 
+    // True while a Replace way 1 run with "Replace ALL !!" lets events run
+    // between its replacements.
+    bool Way1Running() const { return way1_run_ != nullptr; }
+
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
     LRESULT ControlMessage(HWND control, int id, UINT message, WPARAM wparam,
                            LPARAM lparam) override;
+    bool PreviewKey(const MSG &msg) override;
 
 private:
     // What every replace command does first: the presence check, then the
     // message box when the keyword or the replacement box is empty.  False
     // when the command must stop there.
     bool ReplaceMayStart();
-    // A search after the keyword box had the focus begins at position 0.
-    void BeginSearch();
     // Whether the document is long enough for a search through it to take
     // longer than a moment under Wine (copying the text out of the box is
     // most of it): then the wait cursor shows.
@@ -94,6 +97,26 @@ private:
     // Whether the document box's selection can give way to `replacement`
     // within the box's limit: the box would take only what fits of it.
     bool ReplacementFits(const std::string &replacement) const;
+
+    // How a run of the Find command went.
+    enum class FindOutcome { kNotRun, kFound, kNotFound };
+    // The Find command, as its button runs it and as Replace way 1 runs it.
+    FindOutcome Find();
+    // Whether the document box's selection is an occurrence of the keyword:
+    // exactly, or, with `fold`, in the lower case the Find command compares.
+    bool SelectionIsKeyword(bool fold) const;
+    // Whether what the Find command left selected may be replaced by way 1:
+    // its own match, or, when it found nothing, a selection that is one.
+    bool Way1MayReplace(FindOutcome outcome) const;
+    void Way1ReplaceAll(const std::string &replacement);
+
+    // What stops a running Replace way 1 run: Escape, or File > Open, which
+    // opens its dialog once the run has ended.
+    struct Way1Run {
+        bool stop = false;
+        bool open_file_after = false;
+    };
+    Way1Run *way1_run_ = nullptr;  // the run going on, if any
 
     LRESULT Text1Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Text3Message(HWND control, UINT message, WPARAM wparam, LPARAM lparam);

@@ -15,7 +15,7 @@ void Form1::Command1_Click()
     if (str_replace == nullptr)
         return;  // the box has said why; nothing has changed
 
-    BeginSearch();
+    const int32_t start = search.BeginSearch();
     const forms::WaitCursor wait;
     const std::string document = Text1.Text();
     // The growth room, and no further than the document box holds.
@@ -24,9 +24,8 @@ void Form1::Command1_Click()
     // Always case-sensitive: the check box plays no part here.
     if (Check11.Value() == 1) {
         const demo::Rewrite run =
-            demo::RewriteAll(str_replace, document, keyword, replacement, next_start, room);
-        found_pos = -1;
-        next_start = 0;
+            demo::RewriteAll(str_replace, document, keyword, replacement, start, room);
+        search.RanToEnd();
         Text2.SetText(demo::ChangesText(run.changes));
         demo::ShowText(Text1, document, run.text);
         if (run.out_of_room)
@@ -35,17 +34,16 @@ void Form1::Command1_Click()
     }
 
     const demo::Rewrite one =
-        demo::RewriteOne(str_replace, document, keyword, replacement, next_start, room);
+        demo::RewriteOne(str_replace, document, keyword, replacement, start, room);
     demo::ShowText(Text1, document, one.text);
     if (one.out_of_room) {
         // Not made: the search state stays, the same click meets the same match.
         demo::Box(demo::NoRoomText(room < demo::kGrowthRoom));
         return;
     }
-    found_pos = one.found_pos;
-    if (found_pos < 0)
+    search.Found(one.found_pos);
+    if (one.found_pos < 0)
         return;
-    next_start = found_pos + 1;
     Text1.SetFocus();
-    Text1.Select(found_pos, static_cast<int>(replacement.size()));
+    Text1.Select(one.found_pos, static_cast<int>(replacement.size()));
 }

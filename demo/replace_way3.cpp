@@ -36,7 +36,10 @@ void Form1::Command4_Click()
 
     if (Command4.Caption().rfind(demo::kWay3SearchPrefix, 0) != 0) {
         // Answer mode; next_start already lies one past the match's start.
-        if (pressed_half == 1) {
+        // YES replaces only a match: a selection the user has moved since
+        // (or a caret alone) is no answer to the question, and is not
+        // overwritten.
+        if (pressed_half == 1 && SelectionIsKeyword(false)) {
             const std::string replacement = Text4.Text();
             if (!ReplacementFits(replacement)) {
                 // Not made: the question stands.
@@ -49,7 +52,8 @@ void Form1::Command4_Click()
             if (!IsWindow(Command4.hWnd()))
                 return;  // the window was closed meanwhile
         } else {
-            // NO, or no press yet: the caret goes to the match's start.
+            // NO, no press yet, or no match: the caret goes to the
+            // selection's start.
             Text1.SetSelLength(0);
             Text1.SetFocus();
         }
@@ -60,22 +64,22 @@ void Form1::Command4_Click()
     const demo::StrFindFn str_find = library.StrFind();
     if (str_find == nullptr)
         return;  // the box has said why; nothing has changed
-    BeginSearch();
+    const int32_t start = search.BeginSearch();
 
     // Always case-sensitive, one match at a time.
     const forms::WaitCursor wait(DocumentIsLarge());
     const std::string text = Text1.Text();
     const std::string keyword = Text3.Text();
-    found_pos =
-        str_find(text.c_str(), keyword.c_str(), static_cast<int32_t>(text.size()), next_start);
-    if (found_pos < 0) {
+    const int32_t found =
+        str_find(text.c_str(), keyword.c_str(), static_cast<int32_t>(text.size()), start);
+    search.Found(found);
+    if (found < 0) {
         Command4.SetCaption(demo::kWay3Caption);
         Text2.SetText(demo::kDoneText);
         return;
     }
-    next_start = found_pos + 1;
     Command4.SetCaption(demo::kWay3AnswerCaption);
     Text1.SetFocus();
-    Text1.Select(found_pos, static_cast<int>(keyword.size()));
+    Text1.Select(found, static_cast<int>(keyword.size()));
     UpdateCaretLabel();
 }

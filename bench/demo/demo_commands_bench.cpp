@@ -184,18 +184,18 @@ void ReplaceWay2SingleTable(Form1 &form, const std::vector<size_t> &sizes)
 
         Arm(form, "needle", "thread", 0);
         const double find = Seconds([&] { form.Command10_Click(); });
-        const bool find_ok = form.found_pos == at;
+        const bool find_ok = form.search.found_pos() == at;
 
         Arm(form, "haystack", "x", 0);
         const double none = Seconds([&] { form.Command1_Click(); });
-        bool none_ok = form.found_pos == -1;
+        bool none_ok = form.search.found_pos() == -1;
         Arm(form, "haystack", "x", 1);
         const double none_all = Seconds([&] { form.Command1_Click(); });
         none_ok = none_ok && form.Text1.Text() == docs.before;
 
         Arm(form, "needle", "thread", 0);
         const double one = Seconds([&] { form.Command1_Click(); });
-        const bool one_ok = form.found_pos == at && form.Text1.SelStart() == at &&
+        const bool one_ok = form.search.found_pos() == at && form.Text1.SelStart() == at &&
                             form.Text1.SelLength() == 6 && form.Text1.Text() == docs.after;
 
         // Back again, the whole text set as every click did before.

@@ -54,9 +54,7 @@ struct UntouchedState {
         f.Text2.SetText("READY");
         f.Label1.SetCaption(" 2");
         f.Text3.SetText("two");
-        f.new_search = 0;
-        f.next_start = 3;
-        f.found_pos = 2;
+        f.search = demo::SearchState(0, 3, 2);
     }
     void Check(const std::string &status = "READY") const
     {
@@ -65,9 +63,9 @@ struct UntouchedState {
         EXPECT_EQ(form.Text2.Text(), status);
         EXPECT_EQ(form.Label1.Caption(), " 2");
         EXPECT_EQ(form.Text3.Text(), "two");
-        EXPECT_EQ(form.new_search, 0);
-        EXPECT_EQ(form.next_start, 3);
-        EXPECT_EQ(form.found_pos, 2);
+        EXPECT_EQ(form.search.new_search(), 0);
+        EXPECT_EQ(form.search.next_start(), 3);
+        EXPECT_EQ(form.search.found_pos(), 2);
     }
     Form1 &form;
 };

@@ -17,15 +17,15 @@ TEST_F(CommandsTest, FindWalksThroughOverlappingMatchesThenFinishes)
         EXPECT_EQ(f.Text1.SelLength(), 2);
         EXPECT_EQ(f.Label1.Caption(), " " + std::to_string(expected));
         EXPECT_EQ(f.Command10.Caption(), "FIND next...");
-        EXPECT_EQ(f.next_start, expected + 1);
+        EXPECT_EQ(f.search.next_start(), expected + 1);
         EXPECT_EQ(f.Text2.Text(), "");
         EXPECT_TRUE(f.Text1.HasFocus());
     }
     gui::Click(f.Command10);
     EXPECT_EQ(f.Command10.Caption(), "FINISH");
     EXPECT_EQ(f.Text2.Text(), kDone);
-    EXPECT_EQ(f.found_pos, -1);
-    EXPECT_EQ(f.next_start, 3);
+    EXPECT_EQ(f.search.found_pos(), -1);
+    EXPECT_EQ(f.search.next_start(), 3);
     EXPECT_EQ(f.Text1.SelStart(), 2);  // the last match stays selected
     EXPECT_EQ(f.Label1.Caption(), " 2");
     ExpectNoMessageBox();
@@ -45,7 +45,7 @@ TEST_P(FindCaseTest, OnlyUncheckedIgnoresCase)
     f.Check10.SetValue(GetParam().check10);
     for (int expected : {GetParam().first, GetParam().second}) {
         gui::Click(f.Command10);
-        EXPECT_EQ(f.found_pos, expected);
+        EXPECT_EQ(f.search.found_pos(), expected);
         if (expected >= 0) {
             EXPECT_EQ(f.Text1.SelStart(), expected);
             EXPECT_EQ(f.Text1.SelLength(), 3);
@@ -74,9 +74,9 @@ TEST_F(CommandsTest, FindWithoutKeywordOnlyShowsTheBox)
     gui::Click(f.Command10);
     ExpectMessageBox(demo::kDemoTitle, "There is no keyword to search for !!");
     EXPECT_EQ(f.Command10.Caption(), "FIND");
-    EXPECT_EQ(f.new_search, -1);
-    EXPECT_EQ(f.next_start, 0);
-    EXPECT_EQ(f.found_pos, 0);
+    EXPECT_EQ(f.search.new_search(), -1);
+    EXPECT_EQ(f.search.next_start(), 0);
+    EXPECT_EQ(f.search.found_pos(), 0);
     EXPECT_EQ(f.Text1.SelStart(), 1);
     EXPECT_EQ(f.Text2.Text(), "");
     EXPECT_EQ(f.dll_found, 1);
@@ -94,11 +94,11 @@ TEST_F(CommandsTest, AfterFinishFindGoesOnFromNextStartOrFromZeroAfterTheKeyword
 
     f.Text1.SetText("ab ab ab");  // an occurrence typed after next_start
     gui::Click(f.Command10);
-    EXPECT_EQ(f.found_pos, 6);
+    EXPECT_EQ(f.search.found_pos(), 6);
 
     gui::Click(f.Text3);  // a new search, same keyword
     gui::Click(f.Command10);
-    EXPECT_EQ(f.found_pos, 0);
+    EXPECT_EQ(f.search.found_pos(), 0);
     EXPECT_EQ(f.Command10.Caption(), "FIND next...");
 }
 
@@ -107,7 +107,7 @@ TEST_F(CommandsTest, FindInAShortenedDocumentFinishes)
     Form1 &f = form();
     Prepare("xxab", "ab");
     gui::Click(f.Command10);
-    ASSERT_EQ(f.next_start, 3);
+    ASSERT_EQ(f.search.next_start(), 3);
     f.Text1.SetText("abc");  // no longer than next_start
     gui::Click(f.Command10);
     EXPECT_EQ(f.Command10.Caption(), "FINISH");

@@ -51,7 +51,7 @@ TEST_P(MissingLibraryTest, EveryClickShowsTheBoxAndDoesNothingElse)
     }
     EXPECT_EQ(f.Text1.Text(), "cat cat  ");
     EXPECT_EQ(f.Text2.Text(), "");
-    EXPECT_EQ(f.new_search, -1);
+    EXPECT_EQ(f.search.new_search(), -1);
     EXPECT_EQ(f.Command10.Caption(), "FIND");
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
 
@@ -92,14 +92,14 @@ TEST_P(UnloadableLibraryTest, SaysWhatFailedChangesNothingAndRetries)
     EXPECT_EQ(f.dll_found, 1);  // an empty file passes the check itself
     EXPECT_EQ(f.Text1.Text(), "cat cat  ");
     EXPECT_EQ(f.Text2.Text(), "");
-    EXPECT_EQ(f.new_search, -1);
+    EXPECT_EQ(f.search.new_search(), -1);
     EXPECT_EQ(f.Command10.Caption(), "FIND");
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
 
     library.Restore();
     gui::Click(Button());
     ExpectNoMessageBox();
-    EXPECT_EQ(f.new_search, 0);  // this time the command ran
+    EXPECT_EQ(f.search.new_search(), 0);  // this time the command ran
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UnloadableLibraryTest,
@@ -119,12 +119,12 @@ TEST_F(CommandsTest, ALibraryWithoutStrReplaceStopsReplaceWay2Only)
     ExpectMessageBox(demo::kDemoTitle,
                      "The library " + library.path() + " has no function _str_replace@24.");
     EXPECT_EQ(f.Text1.Text(), "xxab  ");  // no slack, no trimming, no replacement
-    EXPECT_EQ(f.new_search, -1);
+    EXPECT_EQ(f.search.new_search(), -1);
     EXPECT_EQ(f.Text2.Text(), "");
 
     gui::Click(f.Command10);  // its _str_find@16 binds, and answers 0
     ExpectNoMessageBox();
-    EXPECT_EQ(f.found_pos, 0);
+    EXPECT_EQ(f.search.found_pos(), 0);
 
     library.Restore();
     gui::Click(f.Text3);
@@ -151,7 +151,7 @@ TEST_F(CommandsTest, CommandsLoadTheCheckedFileNotOneEarlierInTheSearch)
 
     Prepare("xxab", "ab");
     gui::Click(f.Command10);
-    EXPECT_EQ(f.found_pos, 2);  // the planted file would answer 0
+    EXPECT_EQ(f.search.found_pos(), 2);  // the planted file would answer 0
     EXPECT_EQ(f.Text1.SelStart(), 2);
 
     f.library.Release();

@@ -109,6 +109,10 @@ public:
     }
 
     bool Alive() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+    // Holds the program's thread while several inputs are posted that must
+    // all be waiting when it comes to them; Release lets it go on.
+    void Hold() const { SuspendThread(pi_.hThread); }
+    void Release() const { ResumeThread(pi_.hThread); }
     HWND Control(int id) const { return control_.at(id); }
     HWND Main() const { return main_; }
 
@@ -237,7 +241,9 @@ public:
                                                  : "another");
         char name[64] = {};
         GetClassNameA(info.hwndFocus, name, sizeof name);
-        return std::string("a window of class ") + name + " \"" + Text(info.hwndFocus) + "\"";
+        // Its ID, not its text: the document box's would fill the report.
+        return std::string("a window of class ") + name + ", ID " +
+               std::to_string(GetDlgCtrlID(info.hwndFocus));
     }
 
     // What the window shows now (without the boxes).
@@ -297,7 +303,7 @@ private:
 };
 
 // Input as a user's actions cause it, posted to the control they go to.
-void PostClick(HWND w, int x, int y)
+void PostClick(HWND w, int x, int y, WPARAM keys = 0)
 {
     // The pointer goes there too: a capture the control takes on the press
     // grabs the display's pointer, and the display must see it over the
@@ -305,8 +311,8 @@ void PostClick(HWND w, int x, int y)
     POINT screen{x, y};
     ClientToScreen(w, &screen);
     SetCursorPos(screen.x, screen.y);
-    PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(x, y));
+    PostMessageA(w, WM_LBUTTONUP, keys, MAKELPARAM(x, y));
 }
 
 void PostClickMiddle(HWND w)
@@ -396,10 +402,23 @@ public:
     long long reactivated_ = 0;  // times the window was found inactive and activated again
     void Tally(const Action &a, const std::string &way3_before, const View &after)
     {
-        static const char *const kinds[] = {
-            "type",  "key",          "click document", "keyword", "replacement",
-            "case",  "all",          "FIND",           "way 1",   "way 2",
-            "way 3", "way 3 by key", "open file",      "About",   "logo"};
+        static const char *const kinds[] = {"type",
+                                            "key",
+                                            "click document",
+                                            "shift-click document",
+                                            "keyword",
+                                            "replacement",
+                                            "case",
+                                            "all",
+                                            "FIND",
+                                            "way 1",
+                                            "way 1 interrupted",
+                                            "way 2",
+                                            "way 3",
+                                            "way 3 by key",
+                                            "open file",
+                                            "About",
+                                            "logo"};
         ++tally_[kinds[a.kind]];
         for (const walk::Box &b : after.boxes)
             ++tally_["box: " + b.text.substr(0, b.text.find('\r'))];
@@ -412,6 +431,9 @@ public:
         if (after.status.rfind("There were", 0) == 0 &&
             (a.kind == Action::kWay1 || a.kind == Action::kWay2))
             ++tally_[a.kind == Action::kWay1 ? "way 1 all runs" : "way 2 all runs"];
+        if (a.kind == Action::kWay1Interrupted)
+            for (char input : a.text)
+                ++tally_[std::string("way 1 run interrupted by ") + input];
         if (a.kind == Action::kFind && after.find_caption == "FIND next...")
             ++tally_["FIND match"];
     }
@@ -443,9 +465,16 @@ private:
         // The space bar works the button that has the focus.
         if (action.kind == Action::kWay3Key)
             return model.Shown().focus == Focus::Command4;
-        if (action.kind != Action::kClickDocument)
+        if (action.kind != Action::kClickDocument && action.kind != Action::kSelectDocument)
             return true;
         if (!model.IsCaretPosition(action.number))
+            return false;
+        // Wine's edit box maps a click more than 65,536 pixels into a line
+        // 65,536 pixels short of it: keep clicks well inside that.
+        const std::string &d = model.Shown().document;
+        const size_t line = d.rfind('\n', action.number > 0 ? action.number - 1 : 0);
+        const size_t line_start = line == std::string::npos || action.number == 0 ? 0 : line + 1;
+        if (static_cast<size_t>(action.number) - line_start > 4000)
             return false;
         HWND text1 = program.Control(IDC_TEXT1);
         DWORD_PTR at = 0;
@@ -476,6 +505,9 @@ private:
             break;
         }
         case Action::kClickDocument: PostClick(c(IDC_TEXT1), click_point_.x, click_point_.y); break;
+        case Action::kSelectDocument:
+            PostClick(c(IDC_TEXT1), click_point_.x, click_point_.y, MK_SHIFT);
+            break;
         case Action::kEditKeyword:
         case Action::kEditReplacement: {
             HWND box = c(a.kind == Action::kEditKeyword ? IDC_TEXT3 : IDC_TEXT4);
@@ -493,6 +525,35 @@ private:
         case Action::kToggleAll: PostClickMiddle(c(IDC_CHECK11)); break;
         case Action::kFind: PostClickMiddle(c(IDC_COMMAND10)); break;
         case Action::kWay1: PostClickMiddle(c(IDC_COMMAND11)); break;
+        case Action::kWay1Interrupted: {
+            // Posted behind the click, the inputs come in at the run's first
+            // letting events run.  Keys go where the focus then is: the
+            // document box, or the button clicked last.
+            program.Hold();
+            PostClickMiddle(c(IDC_COMMAND11));
+            HWND focus = c(IDC_TEXT1);
+            bool open = false;
+            for (char input : a.text) {
+                const int id = input == 'F'   ? IDC_COMMAND10
+                               : input == '1' ? IDC_COMMAND11
+                               : input == '2' ? IDC_COMMAND1
+                               : input == '3' ? IDC_COMMAND4
+                                              : 0;
+                if (input == 'E') {
+                    PostKey(focus, VK_ESCAPE);
+                } else if (input == 'O') {
+                    PostMessageA(program.Main(), WM_COMMAND, MAKEWPARAM(IDM_OPEN_NEW_FILE, 0), 0);
+                    open = true;
+                } else if (id != 0) {
+                    focus = c(id);
+                    PostClickMiddle(focus);
+                }
+            }
+            program.Release();
+            if (open)
+                return AnswerOpenDialog(program, files_.at(static_cast<size_t>(a.number)).path);
+            break;
+        }
         case Action::kWay2: PostClickMiddle(c(IDC_COMMAND1)); break;
         case Action::kWay3: {
             RECT r{};
@@ -654,6 +715,7 @@ public:
                                                   : 14},
             {Action::kDocumentKey, 6},
             {Action::kClickDocument, 8},
+            {Action::kSelectDocument, length > 0 ? 8 : 0},
             {Action::kEditKeyword, v.keyword.empty() ? 30 : 8},
             {Action::kEditReplacement, v.replacement.empty() ? 30 : 6},
             {Action::kToggleCase, 4},
@@ -662,6 +724,7 @@ public:
             {Action::kWay1, !Regrows(v) ? 8
                             : regrow_   ? 1
                                         : 0},
+            {Action::kWay1Interrupted, v.replace_all == 1 ? 16 : 0},
             {Action::kWay2, 8},
             {Action::kWay3, 12},
             {Action::kWay3Key, v.focus == Focus::Command4 ? 10 : 0},
@@ -698,6 +761,39 @@ public:
             if (!model.IsCaretPosition(p))
                 ++p;
             a.number = p;
+            break;
+        }
+        case Action::kSelectDocument: {
+            // A few characters from the anchor, or anywhere: selections of
+            // about a keyword's length that are no match, and longer ones.
+            int p = rng_.chance(70) ? v.sel_start + rng_.in(-5, 5) : rng_.in(0, length);
+            p = std::clamp(p, 0, length);
+            if (!model.IsCaretPosition(p))
+                ++p;
+            a.number = p;
+            break;
+        }
+        case Action::kWay1Interrupted: {
+            // One to three inputs; without Escape or File > Open among them
+            // the run goes on to its end.
+            static const char inputs[] = "EEEF123O";
+            for (int i = rng_.in(1, 3); i > 0; --i) {
+                const char input = inputs[rng_.in(0, static_cast<int>(std::size(inputs)) - 2)];
+                if (input != 'O' || a.text.find('O') == std::string::npos)
+                    a.text += input;
+            }
+            if (Regrows(v) && !regrow_ && a.text.find_first_of("EO") == std::string::npos)
+                a.text += 'E';
+            a.number = rng_.in(0, static_cast<int>(files_) - 1);
+            // The inputs must come while the run lets events run: a run that
+            // ends before that would meet them as actions of their own.
+            walk::Model trial = model;
+            trial.Apply(a);
+            if (!trial.InterruptsDelivered()) {
+                a.kind = Action::kWay1;
+                a.text.clear();
+                a.number = 0;
+            }
             break;
         }
         case Action::kEditKeyword:

@@ -2,6 +2,10 @@
 // captions and selections, and the bounds on a run that keeps growing.
 #include "commands_fixture.h"
 
+#include "resource.h"
+
+#include <functional>
+
 namespace {
 
 using commands_test::CommandsTest;
@@ -95,31 +99,68 @@ TEST_F(CommandsTest, Way1SingleDoesNothingAtAllAtFinish)
     EXPECT_EQ(f.Text2.Text(), "");
 }
 
-struct NoMatchRow {
+// What way 1 meets when its search finds nothing: the selection left
+// standing is replaced only when it is an occurrence of the keyword as FIND
+// compares it (exactly, or in lower case with "Case sensitive" unticked).
+struct LeftSelectionRow {
     const char *name;
-    int sel_start, sel_length;  // the user's selection before the run
+    const char *document, *keyword;
+    int case_sensitive;         // Check10
+    int replace_all;            // Check11
+    int finds_first;            // FIND clicks before the selection is made
+    int sel_start, sel_length;  // the selection then
     const char *text;           // the document afterwards
     const char *status;
 };
 
-class Way1NoMatchTest : public CommandsTest, public testing::WithParamInterface<NoMatchRow> {};
+class Way1LeftSelectionTest : public CommandsTest,
+                              public testing::WithParamInterface<LeftSelectionRow> {};
 
-TEST_P(Way1NoMatchTest, ReplacesOnlyAUserSelection)
+TEST_P(Way1LeftSelectionTest, ReplacesItOnlyWhenItIsAMatch)
 {
     Form1 &f = form();
-    Prepare("abc def", "zzz", "XY");
-    ReplaceAll(1);
-    f.Text1.SetSelStart(GetParam().sel_start);
-    f.Text1.SetSelLength(GetParam().sel_length);
+    const LeftSelectionRow &row = GetParam();
+    Prepare(row.document, row.keyword, "X");
+    f.Check10.SetValue(row.case_sensitive);
+    for (int i = 0; i < row.finds_first; ++i)
+        gui::Click(f.Command10);
+    ReplaceAll(row.replace_all);
+    f.Text1.Select(row.sel_start, row.sel_length);
     gui::Click(f.Command11);
-    EXPECT_EQ(f.Text1.Text(), GetParam().text);
-    EXPECT_EQ(f.Text2.Text(), GetParam().status);
+    EXPECT_EQ(f.Text1.Text(), row.text);
+    EXPECT_EQ(f.Text2.Text(), row.status);
+    EXPECT_EQ(f.Command10.Caption(), "FINISH");
 }
 
+constexpr char kNone[] = "There were  0 changes !";
+constexpr char kOne[] = "There were  1 changes !";
+
 INSTANTIATE_TEST_SUITE_P(
-    Way1, Way1NoMatchTest,
-    testing::Values(NoMatchRow{"nothing_selected", 0, 0, "abc def", "There were  0 changes !"},
-                    NoMatchRow{"user_selection", 4, 3, "abc XY", "There were  1 changes !"}),
+    Way1, Way1LeftSelectionTest,
+    testing::Values(
+        LeftSelectionRow{"all_nothing_selected", "hello world", "zzz", 1, 1, 0, 0, 0, "hello world",
+                         kNone},
+        // A word the user selected is no match: kept, and not counted.
+        LeftSelectionRow{"all_other_word", "hello world", "zzz", 1, 1, 0, 6, 5, "hello world",
+                         kNone},
+        LeftSelectionRow{"all_other_word_case_off", "hello world", "zzz", 0, 1, 0, 6, 5,
+                         "hello world", kNone},
+        LeftSelectionRow{"single_other_word", "hello world", "zzz", 1, 0, 0, 6, 5, "hello world",
+                         kDone},
+        LeftSelectionRow{"single_other_word_case_off", "hello world", "zzz", 0, 0, 0, 6, 5,
+                         "hello world", kDone},
+        // The keyword's letters in another case match only with the case
+        // box unticked.
+        LeftSelectionRow{"all_other_case", "Zzz zzz", "zzz", 1, 1, 1, 0, 3, "Zzz zzz", kNone},
+        LeftSelectionRow{"single_other_case", "Zzz zzz", "zzz", 1, 0, 1, 0, 3, "Zzz zzz", kDone},
+        LeftSelectionRow{"all_other_case_case_off", "Zzz ab", "zzz", 0, 1, 1, 0, 3, "X ab", kOne},
+        LeftSelectionRow{"single_other_case_case_off", "Zzz ab", "zzz", 0, 0, 1, 0, 3, "X ab",
+                         kDone},
+        // A match that begins before next_start is one all the same.
+        LeftSelectionRow{"all_match_behind_the_search", "zzz ab", "zzz", 1, 1, 1, 0, 3, "X ab",
+                         kOne},
+        // Longer than the keyword, though it begins with it.
+        LeftSelectionRow{"all_match_and_more", "zzzz", "zzz", 1, 1, 2, 0, 4, "zzzz", kNone}),
     commands_test::RowName());
 
 TEST_F(CommandsTest, Way1IgnoresCaseWhenUncheckedAndInsertsTheReplacementAsTyped)
@@ -179,54 +220,123 @@ TEST_F(CommandsTest, Way1ReplaceAllLetsEventsRunBetweenReplacements)
     EXPECT_EQ(f.Text2.Text(), "There were  3 changes !");
 }
 
-// Escape pressed in every control in turn while a run lets events run:
-// the window, its text and the run go on.
-struct EscapeRun {
+// Something the user does while a way 1 run lets events run: done once,
+// from a timer, as soon as the run has made a replacement.
+struct DuringRun {
     Form1 *form = nullptr;
-    std::string before;  // the document before the run
-    std::vector<const forms::Control *> controls;
-    size_t pressed = 0;  // how many have had their Escape
-    bool pressing = false;
+    std::string before;         // the document before the run
+    std::function<void()> act;  // what the user does
+    std::string seen;           // the document when the user did it
     UINT_PTR timer = 0;
 };
-EscapeRun g_escape_run;
+DuringRun g_during_run;
 
-void CALLBACK PressEscapeDuringTheRun(HWND, UINT, UINT_PTR, DWORD)
+void CALLBACK ActDuringTheRun(HWND, UINT, UINT_PTR, DWORD)
 {
-    EscapeRun &run = g_escape_run;
-    if (run.pressing || run.pressed == run.controls.size() || run.form->Text1.Text() == run.before)
-        return;  // inside its own key press, done, or not yet running
-    run.pressing = true;
-    run.controls[run.pressed++]->SetFocus();
-    gui::PressKey(VK_ESCAPE);
-    run.pressing = false;
+    DuringRun &run = g_during_run;
+    if (!run.seen.empty() || run.form->Text1.Text() == run.before)
+        return;  // done, or not yet running
+    run.seen = run.form->Text1.Text();
+    KillTimer(nullptr, run.timer);
+    run.act();
 }
 
-TEST_F(CommandsTest, Way1ReplaceAllRunsOnThroughEscapeInEveryControl)
+// Starts a way 1 run over `document` with `act` done during it; the
+// document as the user saw it then.
+std::string RunWithDuring(Form1 &form, const std::function<void()> &act)
+{
+    g_during_run = DuringRun{&form, form.Text1.Text(), act, "", 0};
+    g_during_run.timer = SetTimer(nullptr, 0, 1, ActDuringTheRun);
+    gui::Click(form.Command11);
+    KillTimer(nullptr, g_during_run.timer);
+    EXPECT_FALSE(g_during_run.seen.empty()) << "the run ended first";
+    return g_during_run.seen;
+}
+
+size_t Count(const std::string &text, const std::string &word)
+{
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+std::string Words(const char *word, int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += word;
+    return text;
+}
+
+// Escape stops a run after the replacement in hand, in whichever control it
+// is pressed; what was made stays and the count says so.  The window stays.
+TEST_F(CommandsTest, Way1ReplaceAllStopsOnEscapeInEveryControl)
 {
     Form1 &f = form();
-    std::string document, replaced;
-    for (int i = 0; i < 300; ++i) {
-        document += "cat ";
-        replaced += "dog ";
+    const forms::Control *controls[] = {&f.Text2,    &f.Command10, &f.Command11, &f.Text3,
+                                        &f.Text4,    &f.Check10,   &f.Check11,   &f.Text1,
+                                        &f.Command1, &f.Command4};
+    for (const forms::Control *control : controls) {
+        SCOPED_TRACE(GetDlgCtrlID(control->hWnd()));
+        Prepare(Words("cat ", 50), "cat", "dog");
+        ReplaceAll(1);
+        const std::string seen = RunWithDuring(f, [&] {
+            control->SetFocus();
+            gui::PressKey(VK_ESCAPE);
+        });
+        ASSERT_TRUE(IsWindow(f.hWnd())) << "the window was closed";
+        EXPECT_FALSE(QuitRequested());
+        EXPECT_EQ(f.Text1.Text(), seen);
+        EXPECT_EQ(f.Text2.Text(), demo::ChangesText(static_cast<int32_t>(Count(seen, "dog"))));
+        EXPECT_FALSE(f.Way1Running());
     }
-    Prepare(document, "cat", "dog");
-    ReplaceAll(1);
-    g_escape_run = EscapeRun{&f,
-                             document,
-                             {&f.Text2, &f.Command10, &f.Command11, &f.Text3, &f.Text4, &f.Check10,
-                              &f.Check11, &f.Text1, &f.Command1, &f.Command4},
-                             0,
-                             false,
-                             SetTimer(nullptr, 0, 1, PressEscapeDuringTheRun)};
-    gui::Click(f.Command11);
-    KillTimer(nullptr, g_escape_run.timer);
-    ASSERT_TRUE(IsWindow(f.hWnd())) << "the window was closed";
-    EXPECT_FALSE(QuitRequested());
-    EXPECT_EQ(g_escape_run.pressed, g_escape_run.controls.size()) << "the run ended first";
-    EXPECT_EQ(f.Text1.Text(), replaced);
-    EXPECT_EQ(f.Text2.Text(), "There were  300 changes !");
-    EXPECT_EQ(f.Command10.Caption(), "FINISH");
+    ExpectNoMessageBox();
+}
+
+// A click on a command while a run goes on is refused: no second run, no
+// search, no answer; the run ends as if nothing had been clicked.
+TEST_F(CommandsTest, Way1ReplaceAllRefusesCommandsWhileItRuns)
+{
+    Form1 &f = form();
+    const forms::CommandButton *buttons[] = {&f.Command10, &f.Command11, &f.Command1, &f.Command4};
+    for (const forms::CommandButton *button : buttons) {
+        SCOPED_TRACE(button->Caption());
+        Prepare(Words("cat ", 20), "cat", "dog");
+        ReplaceAll(1);
+        RunWithDuring(f, [&] { gui::ClickAtTwips(*button, 200); });
+        EXPECT_EQ(f.Text1.Text(), Words("dog ", 20));
+        EXPECT_EQ(f.Text2.Text(), "There were  20 changes !");
+        EXPECT_EQ(f.Command10.Caption(), "FINISH");
+        EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
+        EXPECT_EQ(f.pressed_half, 0);  // a refused press is no answer either
+    }
+    ExpectNoMessageBox();
+}
+
+// File > Open (menu or Ctrl+O) during a run ends the run first; the file
+// loads after it and keeps its text.
+TEST_F(CommandsTest, Way1OpeningAFileEndsTheRunBeforeTheFileShows)
+{
+    Form1 &f = form();
+    const std::string path = gui::WriteTempFile("cats.txt", "cat cat");
+    for (bool by_menu : {true, false}) {
+        SCOPED_TRACE(by_menu ? "menu" : "Ctrl+O");
+        Prepare(Words("cat ", 50), "cat", "dog");
+        ReplaceAll(1);
+        AnswerNextOpenDialog(path);
+        const std::string seen = RunWithDuring(f, [&] {
+            if (by_menu)
+                gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
+            else
+                gui::PressKey('O', gui::kCtrl);
+        });
+        EXPECT_EQ(f.Text1.Text(), "cat cat\r\n");
+        EXPECT_EQ(f.Caption(), path);
+        EXPECT_EQ(f.Text2.Text(), demo::ChangesText(static_cast<int32_t>(Count(seen, "dog"))));
+        EXPECT_FALSE(f.Way1Running());
+    }
+    EXPECT_EQ(OpenDialogsShown(), 2);
     ExpectNoMessageBox();
 }
 
@@ -440,7 +550,7 @@ TEST_P(EmptyBoxTest, OnlyShowsTheBox)
     gui::Click(*buttons[row.way]);
     ExpectMessageBox(demo::kDemoTitle, kBoxEmpty);
     EXPECT_EQ(f.Text1.Text(), "cat cat  ");  // no slack, no trimming
-    EXPECT_EQ(f.new_search, -1);
+    EXPECT_EQ(f.search.new_search(), -1);
     EXPECT_EQ(f.Command10.Caption(), "FIND");
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
 }
@@ -464,9 +574,9 @@ TEST_F(CommandsTest, Way2ReplaceAllRewritesTheDocumentAndStartsOver)
     gui::Click(f.Command1);
     EXPECT_EQ(f.Text1.Text(), "three two three");
     EXPECT_EQ(f.Text2.Text(), "There were  2 changes !");
-    EXPECT_EQ(f.found_pos, -1);
-    EXPECT_EQ(f.next_start, 0);
-    EXPECT_EQ(f.new_search, 0);
+    EXPECT_EQ(f.search.found_pos(), -1);
+    EXPECT_EQ(f.search.next_start(), 0);
+    EXPECT_EQ(f.search.new_search(), 0);
 }
 
 TEST_F(CommandsTest, Way2ReplaceAllAfterAFindLeavesEarlierMatches)
@@ -506,7 +616,7 @@ TEST_P(Way2Test, LeavesTheDocumentTheSelectionAndTheNextStart)
         EXPECT_EQ(f.Text1.SelStart(), row.sel_start);
         EXPECT_EQ(Selected(), row.replacement);
     }
-    EXPECT_EQ(f.next_start, row.next_start);
+    EXPECT_EQ(f.search.next_start(), row.next_start);
     EXPECT_EQ(f.Label1.Caption(), "untouched");
     ExpectNoMessageBox();
 }
@@ -536,12 +646,12 @@ TEST_F(CommandsTest, Way2SingleThatFindsNothingChangesNothingMore)
     Prepare("one", "one", "1");
     gui::Click(f.Command1);
     ASSERT_EQ(f.Text1.Text(), "1");
-    ASSERT_EQ(f.next_start, 1);
+    ASSERT_EQ(f.search.next_start(), 1);
     for (int i = 0; i < 2; ++i) {
         gui::Click(f.Command1);
         EXPECT_EQ(f.Text1.Text(), "1");
-        EXPECT_EQ(f.next_start, 1);
-        EXPECT_EQ(f.found_pos, -1);
+        EXPECT_EQ(f.search.next_start(), 1);
+        EXPECT_EQ(f.search.found_pos(), -1);
     }
     ExpectNoMessageBox();
 }
@@ -553,7 +663,7 @@ TEST_F(CommandsTest, Way2SingleReplacementThatDoesNotFitIsNotMade)
     gui::Click(f.Command1);
     ExpectNoRoomBox(TakeMessageBoxes());
     EXPECT_EQ(f.Text1.Text(), "xay");
-    EXPECT_EQ(f.next_start, 0);
+    EXPECT_EQ(f.search.next_start(), 0);
 }
 
 TEST_F(CommandsTest, Way2GrowthPastTheRoomKeepsEveryCharacter)
@@ -619,7 +729,7 @@ TEST_F(CommandsTest, Way3YesReplacesAndNoSkips)
     EXPECT_EQ(f.Text1.SelLength(), 0);
 
     gui::Click(f.Command4);  // in search mode either half searches
-    EXPECT_EQ(f.found_pos, 2);
+    EXPECT_EQ(f.search.found_pos(), 2);
     gui::ClickAtTwips(f.Command4, 1500);  // NO
     EXPECT_EQ(f.pressed_half, 2);
     EXPECT_EQ(f.Text1.Text(), "X ab ab");
@@ -628,7 +738,7 @@ TEST_F(CommandsTest, Way3YesReplacesAndNoSkips)
     EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
 
     gui::Click(f.Command4);
-    EXPECT_EQ(f.found_pos, 5);
+    EXPECT_EQ(f.search.found_pos(), 5);
     gui::Click(f.Command4);
     gui::Click(f.Command4);  // no further match
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
@@ -645,7 +755,7 @@ TEST_F(CommandsTest, Way3MatchesExactlyWhateverTheCaseBox)
     Prepare("AB ab", "ab", "X");
     f.Check10.SetValue(0);
     gui::Click(f.Command4);
-    EXPECT_EQ(f.found_pos, 3);
+    EXPECT_EQ(f.search.found_pos(), 3);
 }
 
 TEST_F(CommandsTest, Way3AnswerBeforeAnyPressCountsAsNo)
@@ -676,22 +786,57 @@ TEST_F(CommandsTest, Way3YesLetsEventsRunBeforeTheCaptionChanges)
     EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
 }
 
-TEST_F(CommandsTest, Way3YesReplacesTheUsersSelectionWithTheReplacementAsItReadsNow)
+// YES after the user has moved the selection: only an occurrence of the
+// keyword (exactly) is replaced, with the replacement as it reads now;
+// anything else is answered as NO.
+struct MovedSelectionRow {
+    const char *name;
+    int sel_start, sel_length;  // the user's selection before YES
+    const char *text;           // the document afterwards
+    int caret;                  // where the caret stands afterwards
+};
+
+class Way3MovedSelectionTest : public CommandsTest,
+                               public testing::WithParamInterface<MovedSelectionRow> {};
+
+TEST_P(Way3MovedSelectionTest, YesReplacesOnlyAMatch)
 {
     Form1 &f = form();
-    Prepare("ab cd ef", "ab", "X");
+    const MovedSelectionRow &row = GetParam();
+    Prepare("one fox two fox FOX", "fox", "CAT");
     gui::Click(f.Command4);
-    f.Text1.SetSelStart(3);
-    f.Text1.SetSelLength(2);  // the user selects "cd" instead
-    f.Text4.SetText("Y");
+    ASSERT_EQ(f.Command4.Caption(), "YES    |     NO");
+    f.Text1.Select(row.sel_start, row.sel_length);
+    f.Text4.SetText("DOG");
     gui::ClickAtTwips(f.Command4, 200);
-    EXPECT_EQ(f.Text1.Text(), "ab Y ef");
+    EXPECT_EQ(f.Text1.Text(), row.text);
+    EXPECT_EQ(f.Text1.SelStart(), row.caret);
+    EXPECT_EQ(f.Text1.SelLength(), 0);
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
+    EXPECT_EQ(f.search.next_start(), 5);  // one past the match asked about, either way
+}
 
-    gui::Click(f.Text3);
+INSTANTIATE_TEST_SUITE_P(
+    Way3, Way3MovedSelectionTest,
+    testing::Values(MovedSelectionRow{"match_kept", 4, 3, "one DOG two fox FOX", 7},
+                    MovedSelectionRow{"caret_elsewhere", 12, 0, "one fox two fox FOX", 12},
+                    MovedSelectionRow{"other_word", 8, 3, "one fox two fox FOX", 8},
+                    MovedSelectionRow{"other_match", 12, 3, "one fox two DOG FOX", 15},
+                    MovedSelectionRow{"other_case", 16, 3, "one fox two fox FOX", 16},
+                    MovedSelectionRow{"match_and_more", 4, 4, "one fox two fox FOX", 4}),
+    commands_test::RowName());
+
+TEST_F(CommandsTest, Way3YesAfterLoadingAFileChangesNothing)
+{
+    Form1 &f = form();
+    Prepare("one fox", "fox", "CAT");
     gui::Click(f.Command4);
-    f.Text1.SetSelStart(8);  // nothing selected: the caret at the end
+    ASSERT_EQ(f.Command4.Caption(), "YES    |     NO");
+    AnswerNextOpenDialog(gui::WriteTempFile("loaded.txt", "one two"));
+    gui::ChooseMenuItem(f.hWnd(), IDM_OPEN_NEW_FILE);
     gui::ClickAtTwips(f.Command4, 200);
-    EXPECT_EQ(f.Text1.Text(), "ab Y efY");
+    EXPECT_EQ(f.Text1.Text(), "one two\r\n");
+    EXPECT_EQ(f.Command4.Caption(), "REPLACE next");
 }
 
 TEST_F(CommandsTest, Way3FindsTheKeywordInsideItsOwnReplacement)
@@ -702,7 +847,7 @@ TEST_F(CommandsTest, Way3FindsTheKeywordInsideItsOwnReplacement)
     gui::ClickAtTwips(f.Command4, 200);
     ASSERT_EQ(f.Text1.Text(), "ba");
     gui::Click(f.Command4);
-    EXPECT_EQ(f.found_pos, 1);
+    EXPECT_EQ(f.search.found_pos(), 1);
 }
 
 TEST_F(CommandsTest, Way3ReplacementEmptiedWhileAskingKeepsTheQuestion)
@@ -726,11 +871,11 @@ TEST_F(CommandsTest, ClickIntoTheKeywordBoxTurnsAQuestionBackIntoASearch)
     gui::Click(f.Command4);
     gui::ClickAtTwips(f.Command4, 1500);  // NO
     gui::Click(f.Command4);
-    ASSERT_EQ(f.found_pos, 3);
+    ASSERT_EQ(f.search.found_pos(), 3);
     gui::Click(f.Text3);
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
     gui::Click(f.Command4);
-    EXPECT_EQ(f.found_pos, 0);
+    EXPECT_EQ(f.search.found_pos(), 0);
 }
 
 }  // namespace

@@ -94,8 +94,25 @@ std::string Differences(const View &e, const View &a)
 {
     std::ostringstream out;
     auto text = [&](const char *what, const std::string &x, const std::string &y) {
-        if (x != y)
+        if (x == y)
+            return;
+        constexpr size_t kShort = 160, kAround = 40;
+        if (x.size() <= kShort && y.size() <= kShort) {
             out << "  " << what << ": " << Quoted(x) << " | " << Quoted(y) << "\n";
+            return;
+        }
+        // Long texts: their lengths, and both around where they first differ.
+        size_t at = 0;
+        while (at < x.size() && at < y.size() && x[at] == y[at])
+            ++at;
+        const size_t from = at > kAround ? at - kAround : 0;
+        auto part = [&](const std::string &t) {
+            return (from > 0 ? "..." : "") +
+                   Quoted(t.substr(std::min(from, t.size()), 2 * kAround));
+        };
+        out << "  " << what << " (" << x.size() << " | " << y.size()
+            << " characters, first differing at " << at << "): " << part(x) << " | " << part(y)
+            << "\n";
     };
     auto number = [&](const char *what, long long x, long long y) {
         if (x != y)
@@ -140,6 +157,8 @@ std::string Describe(const Action &a)
         return std::string("press ") + keys[a.number & 3] + " in the document";
     case Action::kClickDocument:
         return "click the document at position " + std::to_string(a.number);
+    case Action::kSelectDocument:
+        return "shift-click the document at position " + std::to_string(a.number);
     case Action::kEditKeyword:
     case Action::kEditReplacement:
         return std::string(a.kind == Action::kEditKeyword ? "keyword" : "replacement") +
@@ -149,6 +168,19 @@ std::string Describe(const Action &a)
     case Action::kToggleAll: return "click Replace ALL !!";
     case Action::kFind: return "click FIND";
     case Action::kWay1: return "click REPLACE way 1";
+    case Action::kWay1Interrupted: {
+        std::string inputs;
+        for (char c : a.text) {
+            inputs += inputs.empty() ? "" : ", ";
+            switch (c) {
+            case 'E': inputs += "Escape"; break;
+            case 'F': inputs += "click FIND"; break;
+            case 'O': inputs += "File > Open prepared file " + std::to_string(a.number); break;
+            default: inputs += std::string("click REPLACE way ") + c; break;
+            }
+        }
+        return "click REPLACE way 1, then during its run: " + inputs;
+    }
     case Action::kWay2: return "click REPLACE way 2";
     case Action::kWay3: return "click REPLACE way 3 at x = " + std::to_string(a.number) + " px";
     case Action::kWay3Key: return "space bar on REPLACE way 3";
@@ -296,11 +328,11 @@ void Model::EditBox(std::string &box, bool keyword_box, int backspaces, const st
     }
 }
 
-void Model::Find()
+Model::FindOutcome Model::Find()
 {
     if (view_.keyword.empty()) {
         view_.boxes.push_back({kTitle, kNoKeyword});
-        return;
+        return FindOutcome::kNotRun;
     }
     BeginSearch();
     const bool fold = view_.case_sensitive == 0;
@@ -313,13 +345,60 @@ void Model::Find()
         GiveFocus(Focus::Text1);
         Select(found_pos_, found_pos_ + static_cast<int>(view_.keyword.size()));
         UpdateCaretLabel();
-    } else {
-        view_.find_caption = kFinish;
-        view_.status = kDone;
+        return FindOutcome::kFound;
+    }
+    view_.find_caption = kFinish;
+    view_.status = kDone;
+    return FindOutcome::kNotFound;
+}
+
+// Way 1 replaces an occurrence of the keyword only, as FIND compares it:
+// the match just found, or a selection left standing that is one.
+bool Model::Way1MayReplace(FindOutcome outcome) const
+{
+    if (outcome == FindOutcome::kFound)
+        return true;
+    if (outcome != FindOutcome::kNotFound || view_.sel_start == view_.sel_end)
+        return false;
+    const std::string selected = view_.document.substr(
+        static_cast<size_t>(view_.sel_start), static_cast<size_t>(view_.sel_end - view_.sel_start));
+    if (view_.case_sensitive == 0)
+        return Lowered(selected) == Lowered(view_.keyword);
+    return selected == view_.keyword;
+}
+
+// An input that comes while a way 1 run lets events run: Escape and File >
+// Open stop the run, a click on a command is refused (the button still
+// takes the focus, as a pressed button does).
+void Model::Interrupt(char input, bool &stop, bool &open)
+{
+    switch (input) {
+    case 'E':
+        stop = true;
+        if (view_.focus == Focus::Text1)
+            UpdateCaretLabel();  // the key's release in the document box
+        break;
+    case 'O':
+        stop = true;
+        open = true;
+        break;
+    case 'F': GiveFocus(Focus::Command10); break;
+    case '1': GiveFocus(Focus::Command11); break;
+    case '2': GiveFocus(Focus::Command1); break;
+    case '3': GiveFocus(Focus::Command4); break;
+    default: break;
     }
 }
 
-void Model::Way1()
+void Model::LoadFile(int file)
+{
+    // The search state, the captions and the focus stay.
+    const PreparedFile &f = files_.at(static_cast<size_t>(file));
+    SetDocument(LoadedText(f.bytes));
+    view_.window_caption = f.path;
+}
+
+void Model::Way1(const std::string &interrupts, int file)
 {
     if (!ReplaceMayStart())
         return;
@@ -327,8 +406,7 @@ void Model::Way1()
     if (view_.replace_all != 1) {
         if (view_.find_caption == kFinish)
             return;
-        Find();
-        if (view_.sel_end != view_.sel_start) {
+        if (Way1MayReplace(Find())) {
             GiveFocus(Focus::Text1);
             ReplaceSelection(replacement);
         }
@@ -337,13 +415,12 @@ void Model::Way1()
     // Every match in turn; a replacement that would take the click's growth
     // past the room is not made.
     long long grown = 0, count = 0;
-    bool out_of_room = false;
+    bool out_of_room = false, stop = false, open = false;
     for (;;) {
-        Find();
-        const int selected = view_.sel_end - view_.sel_start;
-        if (selected == 0)
+        if (!Way1MayReplace(Find()))
             break;
-        const long long growth = static_cast<long long>(replacement.size()) - selected;
+        const long long growth =
+            static_cast<long long>(replacement.size()) - (view_.sel_end - view_.sel_start);
         if (!way1_room_after && grown + growth > kGrowthRoom) {
             out_of_room = true;
             break;
@@ -352,7 +429,12 @@ void Model::Way1()
         grown += growth;
         ++count;
         GiveFocus(Focus::Text1);
-        if (view_.find_caption == kFinish)
+        if (count == 1 && !interrupts.empty()) {
+            interrupts_delivered_ = true;
+            for (char input : interrupts)
+                Interrupt(input, stop, open);
+        }
+        if (stop || view_.find_caption == kFinish)
             break;
         if (way1_room_after && grown >= kGrowthRoom) {
             out_of_room = true;
@@ -362,6 +444,8 @@ void Model::Way1()
     view_.status = ChangesText(count);
     if (out_of_room)
         view_.boxes.push_back({kTitle, kNoRoom});
+    if (open)
+        LoadFile(file);
 }
 
 void Model::Way2()
@@ -433,7 +517,12 @@ void Model::Way3()
     if (!ReplaceMayStart())
         return;
     if (view_.way3_caption.compare(0, 7, "REPLACE") != 0) {
-        if (pressed_half_ == 1) {
+        // YES replaces the selection only when it is the keyword, exactly;
+        // otherwise it answers as NO does.
+        const std::string selected =
+            view_.document.substr(static_cast<size_t>(view_.sel_start),
+                                  static_cast<size_t>(view_.sel_end - view_.sel_start));
+        if (pressed_half_ == 1 && selected == view_.keyword) {
             ReplaceSelection(view_.replacement);
             GiveFocus(Focus::Text1);
         } else {
@@ -460,6 +549,7 @@ void Model::Way3()
 void Model::Apply(const Action &a)
 {
     view_.boxes.clear();
+    interrupts_delivered_ = false;
     const std::string &d = view_.document;
     switch (a.kind) {
     case Action::kTypeDocument:
@@ -505,6 +595,11 @@ void Model::Apply(const Action &a)
         Select(a.number, a.number);
         UpdateCaretLabel();
         break;
+    case Action::kSelectDocument:
+        GiveFocus(Focus::Text1);
+        Select(anchor_, a.number);
+        UpdateCaretLabel();
+        break;
     case Action::kEditKeyword:
         GiveFocus(Focus::Text3);
         EditBox(view_.keyword, true, a.number, a.text);
@@ -526,8 +621,9 @@ void Model::Apply(const Action &a)
         Find();
         break;
     case Action::kWay1:
+    case Action::kWay1Interrupted:
         GiveFocus(Focus::Command11);
-        Way1();
+        Way1(a.kind == Action::kWay1Interrupted ? a.text : std::string(), a.number);
         break;
     case Action::kWay2:
         GiveFocus(Focus::Command1);
@@ -539,13 +635,7 @@ void Model::Apply(const Action &a)
         Way3();
         break;
     case Action::kWay3Key: Way3(); break;
-    case Action::kOpenFile: {
-        // The search state, the captions and the focus stay.
-        const PreparedFile &file = files_.at(static_cast<size_t>(a.number));
-        SetDocument(LoadedText(file.bytes));
-        view_.window_caption = file.path;
-        break;
-    }
+    case Action::kOpenFile: LoadFile(a.number); break;
     case Action::kAbout:
     case Action::kAboutLogo: view_.boxes.push_back({kTitle, kAboutText}); break;
     }

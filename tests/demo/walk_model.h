@@ -54,18 +54,25 @@ struct Action {
         kTypeDocument,     // text typed into the document box: '\r' is Enter, '\b' Backspace
         kDocumentKey,      // number: 0 Home, 1 End, 2 Left, 3 Right, pressed in the document box
         kClickDocument,    // number: a click on the caret position `number` of the document
+        kSelectDocument,   // number: a shift-click there, selecting from the anchor to it
         kEditKeyword,      // click into the keyword box, End, `number` Backspaces, then `text`
         kEditReplacement,  // the same in the replacement box
         kToggleCase,       // click on "Case sensitive"
         kToggleAll,        // click on "Replace ALL !!"
         kFind,             // click on FIND
         kWay1,             // click on REPLACE way 1
-        kWay2,             // click on REPLACE way 2
-        kWay3,             // click on REPLACE way 3 at `number` pixels from its left edge
-        kWay3Key,          // the space bar on REPLACE way 3: a click with no mouse press
-        kOpenFile,         // File > Open New file..., answered with prepared file `number`
-        kAbout,            // Help > About
-        kAboutLogo,        // click on the logo label
+        // Click on REPLACE way 1, and while its replace-all run lets events
+        // run after its first replacement, `text`'s inputs in turn: 'E'
+        // Escape (to the focused control), 'F' a click on FIND, '1' '2' '3'
+        // on REPLACE way 1, 2, 3, 'O' File > Open New file... answered with
+        // prepared file `number` (once the dialog shows).
+        kWay1Interrupted,
+        kWay2,       // click on REPLACE way 2
+        kWay3,       // click on REPLACE way 3 at `number` pixels from its left edge
+        kWay3Key,    // the space bar on REPLACE way 3: a click with no mouse press
+        kOpenFile,   // File > Open New file..., answered with prepared file `number`
+        kAbout,      // Help > About
+        kAboutLogo,  // click on the logo label
     };
     Kind kind = kFind;
     int number = 0;
@@ -114,9 +121,18 @@ public:
     // Caret positions a click can land on: not between CR and LF.
     bool IsCaretPosition(int position) const;
 
+    // Whether the last action's way 1 run reached the point where it lets
+    // events run, which a kWay1Interrupted needs for its inputs to come in
+    // the run (they would otherwise come after it, as actions of their own).
+    bool InterruptsDelivered() const { return interrupts_delivered_; }
+
 private:
-    void Find();
-    void Way1();
+    enum class FindOutcome { kNotRun, kFound, kNotFound };
+    FindOutcome Find();
+    bool Way1MayReplace(FindOutcome outcome) const;
+    void Way1(const std::string &interrupts, int file);
+    void Interrupt(char input, bool &stop, bool &open);
+    void LoadFile(int file);
     void Way2();
     void Way3();
     void Way3MouseDown(int x_px);
@@ -135,6 +151,7 @@ private:
     View view_;
     int anchor_ = 0, caret_ = 0;
     int32_t new_search_ = -1, next_start_ = 0, found_pos_ = 0, pressed_half_ = 0;
+    bool interrupts_delivered_ = false;
 };
 
 }  // namespace walk

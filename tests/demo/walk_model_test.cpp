@@ -176,6 +176,111 @@ INSTANTIATE_TEST_SUITE_P(
                       true}),
     RowName());
 
+// What a selection left standing meets: way 1 and way 3's YES replace only
+// an occurrence of the keyword.
+struct SelectionRow {
+    const char *name;
+    Action::Kind way;  // kWay1 (single or, with `all`, replace-all) or kWay3 (YES)
+    bool all, case_sensitive;
+    int from, to;          // the selection made before the replacing click
+    const char *document;  // afterwards
+    const char *status;    // afterwards
+};
+
+class WalkModelSelection : public testing::TestWithParam<SelectionRow> {};
+
+TEST_P(WalkModelSelection, OnlyAMatchIsReplaced)
+{
+    const SelectionRow &row = GetParam();
+    Model m = Prepared("one fox two Fox", "fox", "X");
+    if (row.all)
+        m.Apply(Do(Action::kToggleAll));
+    if (!row.case_sensitive)
+        m.Apply(Do(Action::kToggleCase));
+    if (row.way == Action::kWay3) {
+        m.Apply(Do(Action::kWay3, 1));  // a press on the left half: the search
+        ASSERT_EQ(m.Shown().way3_caption, "YES    |     NO");
+    } else {
+        // FIND selects the last match, the search goes on past it.
+        m.Apply(Do(Action::kFind));
+        if (!row.case_sensitive)
+            m.Apply(Do(Action::kFind));
+        ASSERT_EQ(m.Shown().find_caption, "FIND next...");
+    }
+    m.Apply(Do(Action::kClickDocument, row.from));
+    m.Apply(Do(Action::kSelectDocument, row.to));
+    m.Apply(Do(row.way, 1));
+    EXPECT_EQ(m.Shown().document, row.document);
+    EXPECT_EQ(m.Shown().status, row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, WalkModelSelection,
+    testing::Values(
+        SelectionRow{"Way1OtherWord", Action::kWay1, false, true, 4, 8, "one fox two Fox",
+                     walk::kDone},
+        SelectionRow{"Way1Match", Action::kWay1, false, true, 4, 7, "one X two Fox", walk::kDone},
+        SelectionRow{"Way1OtherCase", Action::kWay1, false, true, 12, 15, "one fox two Fox",
+                     walk::kDone},
+        SelectionRow{"Way1OtherCaseFolded", Action::kWay1, false, false, 15, 12, "one fox two X",
+                     walk::kDone},
+        SelectionRow{"Way1AllOtherWord", Action::kWay1, true, true, 0, 3, "one fox two Fox",
+                     "There were  0 changes !"},
+        SelectionRow{"Way1AllMatch", Action::kWay1, true, false, 4, 7, "one X two Fox",
+                     "There were  1 changes !"},
+        SelectionRow{"Way3Caret", Action::kWay3, false, true, 2, 2, "one fox two Fox", "READY"},
+        SelectionRow{"Way3OtherWord", Action::kWay3, false, true, 8, 11, "one fox two Fox",
+                     "READY"},
+        SelectionRow{"Way3OtherMatch", Action::kWay3, false, true, 4, 7, "one X two Fox", "READY"},
+        SelectionRow{"Way3OtherCase", Action::kWay3, false, false, 12, 15, "one fox two Fox",
+                     "READY"}),
+    RowName());
+
+// Inputs that come while a way 1 run lets events run after its first
+// replacement: Escape and File > Open stop it, clicks on commands are
+// refused.
+struct InterruptRow {
+    const char *name;
+    const char *inputs;
+    const char *document;  // afterwards
+    int changes;
+    walk::Focus focus;
+};
+
+class WalkModelInterrupt : public testing::TestWithParam<InterruptRow> {};
+
+TEST_P(WalkModelInterrupt, StopsOrRefuses)
+{
+    const InterruptRow &row = GetParam();
+    Model m = Prepared("cat cat cat", "cat", "dog");
+    m.Apply(Do(Action::kToggleAll));
+    m.Apply(Do(Action::kWay1Interrupted, 0, row.inputs));
+    EXPECT_TRUE(m.InterruptsDelivered());
+    const walk::View &v = m.Shown();
+    EXPECT_EQ(v.document, row.document);
+    EXPECT_EQ(v.status, "There were  " + std::to_string(row.changes) + " changes !");
+    EXPECT_EQ(v.focus, row.focus);
+    EXPECT_TRUE(v.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, WalkModelInterrupt,
+    testing::Values(InterruptRow{"Escape", "E", "dog cat cat", 1, walk::Focus::Text1},
+                    InterruptRow{"RefusedClicks", "F123", "dog dog dog", 3, walk::Focus::Text1},
+                    InterruptRow{"EscapeAfterAClick", "2E", "dog cat cat", 1,
+                                 walk::Focus::Command1},
+                    // The run ends before the file shows: its text is kept.
+                    InterruptRow{"OpenFile", "O", "ab\r\nba\r\n", 1, walk::Focus::Text1}),
+    RowName());
+
+TEST(WalkModel, InterruptsNeedARunThatLetsEventsRun)
+{
+    Model m = Prepared("cat", "dog", "cow");
+    m.Apply(Do(Action::kToggleAll));
+    m.Apply(Do(Action::kWay1Interrupted, 0, "E"));
+    EXPECT_FALSE(m.InterruptsDelivered());  // no match: the run ends before
+}
+
 TEST(WalkModel, LoadedTextEndsEveryLineWithCrLf)
 {
     const std::pair<std::string, std::string> rows[] = {

@@ -30,10 +30,10 @@ TEST_F(DemoWindowTest, StartsWithTheDesignedStateAndTheFocusInTheStatusLine)
     EXPECT_EQ(f.Command4.Caption(), "REPLACE way &3");
     EXPECT_EQ(f.Check10.Value(), 1);
     EXPECT_EQ(f.Check11.Value(), 0);
-    EXPECT_EQ(f.new_search, -1);
+    EXPECT_EQ(f.search.new_search(), -1);
     EXPECT_EQ(f.crlf, "\r\n");
-    EXPECT_EQ(f.next_start, 0);
-    EXPECT_EQ(f.found_pos, 0);
+    EXPECT_EQ(f.search.next_start(), 0);
+    EXPECT_EQ(f.search.found_pos(), 0);
     EXPECT_EQ(f.dll_found, 0);
     EXPECT_EQ(f.pressed_half, 0);
 }
@@ -390,19 +390,17 @@ TEST_F(DemoWindowTest, KeywordBoxFocusResetsTheCaptionsAndMarksANewSearch)
         f.Text3.SetText("key");
         f.Text1.SetText("a key and a key");
         SendMessageA(f.Text1.hWnd(), EM_SETSEL, 2, 5);
-        f.new_search = 0;
-        f.next_start = 3;
-        f.found_pos = 2;
+        f.search = demo::SearchState(0, 3, 2);
         gui::Pump();
         way.second(f);
         EXPECT_TRUE(f.Text3.HasFocus());
         EXPECT_EQ(f.Command10.Caption(), "FIND");
         EXPECT_EQ(f.Command4.Caption(), "REPLACE way 3");
-        EXPECT_EQ(f.new_search, -1);
+        EXPECT_EQ(f.search.new_search(), -1);
         EXPECT_EQ(f.Command11.Caption(), "REPLACE way &1");
         EXPECT_EQ(f.Command1.Caption(), "REPLACE way &2");
-        EXPECT_EQ(f.next_start, 3);
-        EXPECT_EQ(f.found_pos, 2);
+        EXPECT_EQ(f.search.next_start(), 3);
+        EXPECT_EQ(f.search.found_pos(), 2);
         EXPECT_EQ(f.Text3.Text(), "key");
         EXPECT_EQ(f.Text1.SelStart(), 2);
         EXPECT_EQ(f.Text1.SelLength(), 3);
@@ -430,11 +428,11 @@ TEST_F(DemoWindowTest, KeywordBoxRegainingTheFocusWithItsWindowIsNoNewSearch)
     for (const auto &dialog : dialogs) {
         SCOPED_TRACE(dialog.first);
         f.Command10.SetCaption("FIND next...");
-        f.new_search = 0;
+        f.search = demo::SearchState(0, f.search.next_start(), f.search.found_pos());
         dialog.second();
         EXPECT_TRUE(f.Text3.HasFocus());
         EXPECT_EQ(f.Command10.Caption(), "FIND next...");
-        EXPECT_EQ(f.new_search, 0);
+        EXPECT_EQ(f.search.new_search(), 0);
     }
 }
 
