@@ -591,7 +591,8 @@ std::vector<std::string> tuning_rows()
 }
 
 // Every row name the tuning block gives must begin some row's label.  A
-// name of a corpus text this run lacks is not checked.
+// name of a corpus text this run lacks, by its name or its tag, is not
+// checked.
 bool check_tuning_rows(const std::vector<std::string> &labels, const std::string &corpus)
 {
     const std::vector<std::string> names = tuning_rows();
@@ -606,6 +607,10 @@ bool check_tuning_rows(const std::vector<std::string> &labels, const std::string
         for (const char *text : corpus_names)
             unchecked =
                 unchecked || (name.rfind(text, 0) == 0 && corpus_text(corpus, text).empty());
+        // The per-call rows label a corpus text by its short tag.
+        for (const DenseText &d : dense_texts)
+            unchecked = unchecked || (d.name && name.rfind(d.tag, 0) == 0 &&
+                                      corpus_text(corpus, d.name).empty());
         if (!found && !unchecked) {
             std::printf("the tuning block names \"%s\": no row of the bench is called that\n",
                         name.c_str());
